@@ -1,0 +1,49 @@
+#ifndef VESK_BITMAP_H
+#define VESK_BITMAP_H
+
+#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+
+#include "vesk_color.h"
+
+class vesk_font;
+
+// A 32-bit off-screen bitmap (alpha, red, green, blue per pixel) with the
+// client's own integer raster primitives. Every primitive clips to the bitmap
+// and writes red, green and blue only; Clear is the one operation that also
+// writes alpha (255). Copies are deep.
+class vesk_bitmap : public wxBitmap {
+public:
+    vesk_bitmap();                       // 16 x 16
+    vesk_bitmap(int width, int height);
+    explicit vesk_bitmap(const wxImage &image);
+    vesk_bitmap(const vesk_bitmap &other);
+    vesk_bitmap &operator=(const vesk_bitmap &other);
+    ~vesk_bitmap() override;
+
+    int GetWidth() const { return wxBitmap::GetWidth(); }
+    int GetHeight() const { return wxBitmap::GetHeight(); }
+
+    void Clear(const vesk_color &color);
+    void DrawPixel(int x, int y, const vesk_color &color);
+    void DrawPixel(int x, int y, int r, int g, int b);
+    void DrawLine(int x1, int y1, int x2, int y2, const vesk_color &color);
+    void DrawGradientLine(int x1, int y1, int x2, int y2, const vesk_color &c1, const vesk_color &c2);
+    void DrawFilledRectangle(int x1, int y1, int x2, int y2, const vesk_color &color);
+    void DrawYGradientRectangle(int x1, int y1, int x2, int y2, const vesk_color &c1, const vesk_color &c2);
+    void DrawXGradientRectangle(int x1, int y1, int x2, int y2, const vesk_color &c1, const vesk_color &c2);
+    void DrawFilledCircle(int cx, int cy, int r, const vesk_color &color);
+    void DrawPolygon(int n, const wxPoint *points, int xoff, int yoff, const vesk_color &outline,
+                     const vesk_color &fill);
+    void DrawBitmap(const vesk_bitmap &src, int x, int y);
+    void DrawBitmapNukeAlpha(const vesk_bitmap &src, int x, int y);
+    void DrawTextGlyph(const vesk_bitmap &glyph, int x, int y, const vesk_color &fg, const vesk_color &bg);
+    void DrawTextGlyphTransparent(const vesk_bitmap &glyph, int x, int y, const vesk_color &fg);
+    void RenderText(const vesk_font &font, const char *text, int x, int y, const vesk_color &fg,
+                    const vesk_color &bg);
+    void RenderTextTransparent(const vesk_font &font, const char *text, int x, int y, const vesk_color &fg);
+    void GetTextSize(const vesk_font &font, const char *text, int *w, int *h) const;
+};
+
+#endif

@@ -1,0 +1,55 @@
+#ifndef VESK_EMBEDDED_WINDOW_H
+#define VESK_EMBEDDED_WINDOW_H
+
+#include <wx/window.h>
+
+#include "vesk_bitmap.h"
+
+// Base of every client-drawn pane: a borderless child window that paints its
+// whole content into an owned back buffer (the window's size, at least 1 x 1)
+// and blits it in one go. Panes that want periodic 20 ms calls join the global
+// animation list (newest first); a pane whose animation_callback returns 0
+// leaves it. The flash fields drive the border flashing the server can start.
+class vesk_embedded_window : public wxWindow {
+public:
+    vesk_embedded_window(wxWindow *parent, wxWindowID id, const wxString &name,
+                         const wxPoint &pos = wxDefaultPosition, const wxSize &size = wxSize(20, 20),
+                         long style = wxBORDER_NONE);
+    ~vesk_embedded_window() override;
+
+    virtual void resize(int changed) = 0;
+    virtual int animation_callback(int ms);
+    virtual void SetSize(int x, int y, int w, int h);
+    virtual void SetSize(int w, int h);
+    virtual void ResetSize();
+    virtual void repaint_dc(vesk_bitmap &bitmap) = 0;
+
+    void repaint();
+    void start_animation();
+    void stop_animation();
+    bool in_animation_list() const;
+    static void animation_update(int ms);
+
+    void start_newbie_demo_mode_flashing();
+    // The usual flashing step; panes that flash call it from animation_callback.
+    int flash_animation_step(int ms);
+
+    vesk_bitmap &back_buffer() { return *buffer; }
+
+    int flash_shown = 0;
+    int flash_count = 0;
+    int flash_elapsed = 0;
+    int flash_period = 200;
+
+protected:
+    void OnPaint(wxPaintEvent &event);
+    void OnEraseBackground(wxEraseEvent &event);
+    void OnSizeEvent(wxSizeEvent &event);
+
+private:
+    vesk_bitmap *buffer;
+    vesk_embedded_window *next_animated = nullptr;
+    static vesk_embedded_window *animation_head;
+};
+
+#endif

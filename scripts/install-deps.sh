@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs what building, running and testing the client needs on Debian 12.
+# Idempotent: when every package is already there it only checks and returns.
+# --no-install-recommends matters: recommended packages bring another monospace
+# font that becomes the system "monospace" and changes every text metric.
+set -e
+PKGS="cmake g++ make pkg-config libwxgtk3.2-dev portaudio19-dev libvorbisidec-dev libogg-dev \
+libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-apps xclip fonts-dejavu-core \
+vorbis-tools sox"
+missing=""
+for p in $PKGS; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends $missing
