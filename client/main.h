@@ -1,0 +1,184 @@
+#ifndef MAIN_H
+#define MAIN_H
+
+#include <ctime>
+
+#include <wx/app.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+
+#include "buffer.h"
+#include "vesk_frame.h"
+#include "vesk_stream_parser.h"
+
+class vesk_ansi_display;
+class vesk_main_window;
+class vesk_input_window;
+class vesk_bitmap;
+class wxMenuBar;
+
+// Event ids of the main window's three timers.
+enum {
+    VESK_TIMER_MAIN = 12464,   // 20 ms main loop tick
+    VESK_TIMER_PING = 12465,   // 15 s ping while logged in
+    VESK_TIMER_SAVE = 12466,   // 5 min periodic save
+};
+
+class vesk_app : public wxApp {
+public:
+    bool OnInit() override;
+    class vesk_mw *frame = nullptr;
+};
+
+// The one main window. It owns every pane, the connection state, the stream
+// parser (it is the parser's sink), the tag dispatcher and the command path,
+// and runs the client's only main loop: a 20 ms timer.
+class vesk_mw : public vesk_frame, public vesk_stream_sink {
+public:
+    vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size);
+    ~vesk_mw() override;
+
+    // Panes.
+    vesk_main_window *main_display = nullptr;
+    vesk_ansi_display *output_target = nullptr;
+    vesk_input_window *input_window = nullptr;
+    wxMenuBar *menu_bar = nullptr;
+
+    // Connection and login state.
+    int logged_in = 0;
+    int status_report_due = 0;
+    time_t login_time = 0;
+    time_t last_command_time = 0;
+    int channel_diverted = 0;
+    int saved_scroll_position = 0;
+    Buffer delayed_text;
+    int delayed_text_pending = 0;
+    int last_client_width = -1;
+    int last_client_height = -1;
+    wxStopWatch ping_watch;
+
+    // Operations other parts call.
+    void resize();
+    void enable_automap();
+    void set_automap_dock_state();
+    void set_group_display_dock_state();
+    void global_font_resync();
+    void display_write(const char *text);
+    void display_set_default_colors();
+    void delayed_write(const char *text);
+    void open_url(const char *url);
+    int http_fork(const char *url);
+    void enable_local_echo() override;
+    void disable_local_echo() override;
+    void system_shutdown_handler();
+    void scroll_up();
+    void scroll_down();
+    void scroll_up(int n);
+    void scroll_down(int n);
+    void enable_scrolling();
+    void disable_scrolling();
+    int scrolling_enabled();
+
+    // Connection (socket layer glue).
+    void socket_connect(const char *port_text = nullptr);
+    void socket_disconnect(const char *message);
+    void socket_handler();
+
+    // Stream parser sink.
+    void process_socket_data(const char *data, int len);
+    void display_socket_data(const char *data, int len) override;
+    void process_tagged_data(const char *name, const char *payload, int len) override;
+    void sound_bell() override;
+
+    // Command path.
+    void handle_async_control_command(const char *line, int echo);
+    void send_command_help();
+    void menu_help_kb_shortcuts();
+    void handle_async_control_break();
+    void handle_async_control_abort();
+    void history_display();
+
+    // Ping and status report.
+    void send_config_update_to_server();
+
+    // Event handlers.
+    void OnTimer(wxTimerEvent &event);
+    void PingTimer(wxTimerEvent &event);
+    void SaveTimer(wxTimerEvent &event);
+    void OnResize(wxSizeEvent &event);
+    void OnFocusGot(wxFocusEvent &event);
+    void OnClose(wxCloseEvent &event);
+    void OnEraseBackground(wxEraseEvent &event);
+
+    void send_ping();
+    int last_ping_ms = -1;  // round trip of the last answered ping
+    void periodic_save();
+
+    // Tag handlers.
+    void handle_login(const char *payload);
+    void handle_event(const char *payload);
+    void qorin_append(const char *name);
+    void qorin_unappend();
+    void qorin_divert(const char *name);
+    void qorin_undivert();
+    void config_cmd_process(const char *payload);
+    vesk_ansi_display *find_popup_display(const char *name);
+    void no_such_popup();
+    void final_save_and_destroy();
+
+    vesk_stream_parser parser;
+
+private:
+    wxTimer main_timer;
+    wxTimer ping_timer;
+    wxTimer save_timer;
+    int tick_counter = 0;
+    int force_trigger_counter = 0;
+    bool connect_on_first_tick = true;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+extern vesk_mw *main_window;
+extern int mw_constructor_finished;
+extern int global_shutdown_flag;
+extern int delayed_url_available;
+extern char delayed_url_buffer[1024];
+extern int global_display_xsize;
+extern int global_display_ysize;
+
+// Gives the keyboard focus back to the input line when the walk from `window`
+// up its parents reaches the main window (see main.cpp). Returns 1 when it
+// moved the focus.
+int transfer_focus_main(wxWindow *window);
+
+#endif
+
+// What a command line means to the client itself, decided by its first word
+// (letter case ignored) in the fixed order of the client's commands. Lines
+// that are none of them go to the server while connected; while disconnected
+// only the disconnected-mode commands act.
+enum vesk_client_command {
+    CMD_NONE = 0,          // not a client command: send it (connected) or drop it
+    CMD_COMMANDS, CMD_HELP, CMD_ECHO, CMD_BREAK, CMD_HISTORY, CMD_QUIT, CMD_DISCONNECT,
+    CMD_CLEAR, CMD_DEBUGFILL, CMD_ICONS, CMD_SOUNDTEST, CMD_CHANCLEAR, CMD_PING,
+    CMD_CONNECT,           // disconnected mode: connect, restart, start, login
+    CMD_OFFLINE_QUIT,      // disconnected mode: quit, exit
+};
+vesk_client_command match_client_command(const char *line, bool connected, bool logged_in);
+
+// The client status report line, "qorinstatus " + 19 digits + " %2d %2d %2d",
+// from the current settings.
+void build_status_report(Buffer &line);
+
+// The tag names the dispatcher knows, in the order it tests them.
+enum vesk_tag {
+    TAG_UNKNOWN = 0, TAG_LOGIN, TAG_MAP, TAG_WALKFAIL, TAG_DIRS, TAG_AREANAME, TAG_COMBAT, TAG_NCOMBAT,
+    TAG_UUID, TAG_ENEMYHP, TAG_GROUP, TAG_XPP, TAG_EVENT, TAG_HP, TAG_SOUND, TAG_BCLEAR,
+    TAG_WINDOW_CREATE, TAG_APPEND, TAG_UNAPPEND, TAG_CHDIV, TAG_CHUDIV, TAG_DIVERT, TAG_UNDIVERT,
+    TAG_CONFIG, TAG_SKYSTATE, TAG_ICONS, TAG_VOTEMENU, TAG_FKEY_BUTTON, TAG_HINT_BUTTON,
+};
+// Names are compared whole and case-sensitively, except "votemenu", "bf" and
+// "b", which are followed by a number (`number` receives it; "b" + "f..." is
+// never a hint button).
+vesk_tag match_tag_name(const char *name, int *number);

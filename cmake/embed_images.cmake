@@ -1,0 +1,15 @@
+# Turns every PNG in IMAGE_DIR into a constant byte array in OUTPUT, so the
+# client carries its pictures in its own data. Array names: image_<file stem>.
+file(GLOB pngs "${IMAGE_DIR}/*.png")
+list(SORT pngs)
+set(out "// Generated from the PNG files of client/images at build time.\n")
+foreach(png ${pngs})
+  get_filename_component(stem "${png}" NAME_WE)
+  file(READ "${png}" hex HEX)
+  string(LENGTH "${hex}" hex_len)
+  math(EXPR size "${hex_len} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND out "static const unsigned char image_${stem}[${size}] = {${bytes}};\n")
+endforeach()
+file(WRITE "${OUTPUT}.tmp" "${out}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
