@@ -852,15 +852,16 @@ static int character_file_path(const wxString &name, char *out)
 
 static int is_tag(const char *text, const char *name) { return wordcmp(text, name); }
 
-// Reads the top-level "single_config" elements of a character file.
-static void read_character_file(const wxString &name)
+// Reads the top-level "single_config" elements of a character file; 0 when
+// the configuration has no file that opens.
+static int read_character_file(const wxString &name)
 {
     char path[PATH_BUFFER];
     if (!character_file_path(name, path))
-        return;
+        return 0;
     FILE *f = fopen(path, "rb");
     if (!f)
-        return;
+        return 0;
     vesk_xml_reader r(f);
     char tag[XML_TEXT_BUFFER];
     while (r.read_tag(tag, sizeof(tag))) {
@@ -870,6 +871,7 @@ static void read_character_file(const wxString &name)
             r.skip_data();
     }
     fclose(f);
+    return 1;
 }
 
 void QorinConfig::UseConfig(const wxString &name)
@@ -878,13 +880,9 @@ void QorinConfig::UseConfig(const wxString &name)
     qorinconfig *found = get(name);
     loaded_config_name = name;
     if (!found) {
-        char path[PATH_BUFFER];
-        FILE *f = character_file_path(name, path) ? fopen(path, "rb") : nullptr;
-        if (f) {
-            fclose(f);
-            read_character_file(name);
-            found = get(name);
-            q->current_config = found;
+        if (read_character_file(name)) {
+            // Null when the file held no configuration of that name.
+            q->current_config = get(name);
         } else {
             // A new character: it starts with the look already on screen.
             if (!q->current_config) {
@@ -1137,6 +1135,8 @@ void load_system_config()
     if (store && store->Read("uuid", &uuid) && !uuid.empty()) {
         wxScopedCharBuffer bytes = uuid.mb_str(wxConvISO8859_1);
         safe_strcpy(global_uuid, bytes.data() ? bytes.data() : "", (int)sizeof(global_uuid));
+        if (!global_uuid[0]) // no 8-bit form: the server is sent a default one
+            create_default_uuid();
         for (int i = 0; i < 4; i++) {
             long v = 0;
             if (!config_read_int(store, "main", store_times[i], &v) &&

@@ -998,6 +998,24 @@ TEST_F(ConfigTest, LegacyStoreKeysAreReadOnceAndDeleted)
     EXPECT_EQ(store_read("main_vote_menu3_url"), "");
 }
 
+TEST_F(ConfigTest, NoHomeMeansNoDirectoryAndNoCurrentConfiguration)
+{
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(preferences_store_path(), "");
+    load_system_config();
+    EXPECT_EQ(global_config_directory_path, nullptr);
+    EXPECT_EQ(std::string(global_uuid, 4), "DFLT");
+    EXPECT_EQ(QorinConfig::current(), nullptr);
+    QorinConfig::SetHintButton(0);
+    QorinConfig::apply_font();
+    EXPECT_EQ(save_system_config(), 0);
+    // The login still gives the character a configuration, in memory only.
+    QorinConfig::UseConfig("Arwen");
+    EXPECT_EQ(QorinConfig::GetName(), "Arwen");
+    EXPECT_EQ(QorinConfig::GetHintButton(), 1);
+}
+
 TEST_F(ConfigTest, StoreLocation)
 {
     EXPECT_EQ(preferences_store_path(), wxString(xdg + "/morvane/preferences.ini"));
