@@ -1,6 +1,5 @@
 #include "vesk_xml.h"
 
-#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
