@@ -111,6 +111,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     resize();
     Refresh();
 
+    QorinConfig::set_ui(this);
     mw_constructor_finished = 1;
     main_timer.Start(20);
     ping_timer.Start(15000);
@@ -122,6 +123,7 @@ vesk_mw::~vesk_mw()
     main_timer.Stop();
     ping_timer.Stop();
     save_timer.Stop();
+    QorinConfig::set_ui(nullptr);
     if (main_window == this)
         main_window = nullptr;
 }
@@ -921,3 +923,68 @@ void vesk_mw::send_config_update_to_server()
     build_status_report(line);
     handle_async_control_command(line.c_str(), 0);
 }
+
+// ---------------------------------------------------------------------------
+// What the settings ask of the user interface
+
+// Menu items are found by their label, so a setting's check mark follows it
+// in whichever menu carries the item.
+void vesk_mw::check_menu_item(vesk_check_item item, int on)
+{
+    if (!menu_bar)
+        return;
+    for (size_t m = 0; m < menu_bar->GetMenuCount(); m++) {
+        int id = menu_bar->GetMenu(m)->FindItem(vesk_check_item_label(item));
+        if (id != wxNOT_FOUND) {
+            wxMenuItem *mi = menu_bar->FindItem(id);
+            if (mi && mi->IsCheckable())
+                mi->Check(on != 0);
+            return;
+        }
+    }
+}
+
+void vesk_mw::check_radio_item(vesk_radio_group group, int value) {}
+
+int vesk_mw::panes_exist() { return mw_constructor_finished; }
+
+void vesk_mw::relayout()
+{
+    resize();
+    Refresh();
+}
+
+void vesk_mw::layout_change()
+{
+    set_automap_dock_state();
+    set_group_display_dock_state();
+    resize();
+    Refresh();
+}
+
+void vesk_mw::reset_scrollbars()
+{
+    main_display->resize(1);
+    main_display->refresh();
+}
+
+void vesk_mw::global_change_theme(int redraw)
+{
+    resize();
+    Refresh();
+}
+
+void vesk_mw::button_font_resync() { QorinConfig::SetButtonFont(global_button_small_font); }
+void vesk_mw::show_channel_window(int show) { relayout(); }
+void vesk_mw::show_status_bar(int show) {}
+void vesk_mw::show_sky_bar(int show) {}
+void vesk_mw::show_status_display(int show) {}
+void vesk_mw::hide_group_display() {}
+void vesk_mw::status_display_show_exp(int on) {}
+void vesk_mw::status_display_show_hp(int on) {}
+void vesk_mw::status_display_show_enemy_hp(int on) {}
+void vesk_mw::set_automap_size(int size) {}
+void vesk_mw::enable_menu_items() {}
+void vesk_mw::update_automap() { enable_automap(); }
+int vesk_mw::start_audio() { return 0; }
+void vesk_mw::stop_audio() {}

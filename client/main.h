@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 
 #include "buffer.h"
+#include "qorinconfig.h"
 #include "vesk_frame.h"
 #include "vesk_stream_parser.h"
 
@@ -33,7 +34,7 @@ public:
 // The one main window. It owns every pane, the connection state, the stream
 // parser (it is the parser's sink), the tag dispatcher and the command path,
 // and runs the client's only main loop: a 20 ms timer.
-class vesk_mw : public vesk_frame, public vesk_stream_sink {
+class vesk_mw : public vesk_frame, public vesk_stream_sink, public vesk_settings_ui {
 public:
     vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size);
     ~vesk_mw() override;
@@ -46,7 +47,8 @@ public:
 
     // Connection and login state.
     int logged_in = 0;
-    int status_report_due = 0;
+    // The settings' setters mark the report due; the tick sends it.
+    int &status_report_due = global_status_report_due;
     time_t login_time = 0;
     time_t last_command_time = 0;
     int channel_diverted = 0;
@@ -62,7 +64,7 @@ public:
     void enable_automap();
     void set_automap_dock_state();
     void set_group_display_dock_state();
-    void global_font_resync();
+    void global_font_resync() override;
     void display_write(const char *text);
     void display_set_default_colors();
     void delayed_write(const char *text);
@@ -100,6 +102,29 @@ public:
 
     // Ping and status report.
     void send_config_update_to_server();
+
+    // What the settings ask of the user interface.
+    void check_menu_item(vesk_check_item item, int on) override;
+    void check_radio_item(vesk_radio_group group, int value) override;
+    int panes_exist() override;
+    void relayout() override;
+    void layout_change() override;
+    void reset_scrollbars() override;
+    void global_change_theme(int redraw) override;
+    void button_font_resync() override;
+    void show_channel_window(int show) override;
+    void show_status_bar(int show) override;
+    void show_sky_bar(int show) override;
+    void show_status_display(int show) override;
+    void hide_group_display() override;
+    void status_display_show_exp(int on) override;
+    void status_display_show_hp(int on) override;
+    void status_display_show_enemy_hp(int on) override;
+    void set_automap_size(int size) override;
+    void enable_menu_items() override;
+    void update_automap() override;
+    int start_audio() override;
+    void stop_audio() override;
 
     // Event handlers.
     void OnTimer(wxTimerEvent &event);
