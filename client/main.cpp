@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <wx/clipbrd.h>
 #include <wx/display.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -95,7 +96,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     main_window = this;
 
     input_window = new vesk_input_window(this, wxID_ANY, "main input window");
-    input_window->editor->host = this;
+    input_window->get_line_edit()->set_host(this);
     main_display = new vesk_main_window(this, wxID_ANY, "");
     output_target = main_display;
 
@@ -104,7 +105,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     set_palette_by_setting(QorinConfig::GetFontColors());
 
     SetBackgroundColour(*wxBLACK);
-    input_window->editor->SetFont(*global_font);
+    input_window->get_line_edit()->SetFont(*global_font);
     main_display->set_initial_font(global_font);
     input_window->SetFocus();
 
@@ -294,7 +295,7 @@ void vesk_mw::set_group_display_dock_state() {}
 void vesk_mw::global_font_resync()
 {
     main_display->change_font(global_font);
-    input_window->editor->SetFont(*global_font);
+    input_window->get_line_edit()->SetFont(*global_font);
     QorinConfig::SetFont(global_font);
 }
 
@@ -393,12 +394,12 @@ int transfer_focus_main(wxWindow *window)
     return 0;
 }
 
-void vesk_mw::enable_local_echo() { input_window->editor->enable_echo(); }
+void vesk_mw::enable_local_echo() { input_window->get_line_edit()->enable_echo(); }
 
 void vesk_mw::disable_local_echo()
 {
     if (!logged_in)
-        input_window->editor->disable_echo();
+        input_window->get_line_edit()->disable_echo();
 }
 
 void vesk_mw::scroll_up() { main_display->disable_scrolling(); main_display->scroll_up(); }
@@ -432,7 +433,7 @@ void vesk_mw::socket_disconnect(const char *message)
     global_socket_fd = -1;
 
     if (logged_in)
-        input_window->editor->swap_history(0);
+        input_window->get_line_edit()->swap_history(0);
     logged_in = 0;
     SetTitle("Morvane");
     enable_automap();
@@ -680,7 +681,7 @@ static void control_break_with(vesk_mw *mw, const char *byte)
 
 void vesk_mw::handle_async_control_break() { control_break_with(this, "\x03"); }
 void vesk_mw::handle_async_control_abort() { control_break_with(this, "\x1a"); }
-void vesk_mw::history_display() { input_window->editor->history_display(); }
+void vesk_mw::history_display() { input_window->get_line_edit()->history_display(); }
 
 // ---------------------------------------------------------------------------
 // Tag dispatcher
@@ -786,9 +787,9 @@ void vesk_mw::handle_login(const char *payload)
     }
     login_time = time(nullptr);
     logged_in = 1;
-    input_window->editor->swap_history(1);
+    input_window->get_line_edit()->swap_history(1);
     enable_automap();
-    input_window->editor->enable_echo();
+    input_window->get_line_edit()->enable_echo();
     resize();
     Refresh();
     status_report_due = 1;
@@ -988,3 +989,85 @@ void vesk_mw::enable_menu_items() {}
 void vesk_mw::update_automap() { enable_automap(); }
 int vesk_mw::start_audio() { return 0; }
 void vesk_mw::stop_audio() {}
+
+// ---------------------------------------------------------------------------
+// What the input line asks of the main window
+
+void vesk_mw::handle_async_tty_start() { main_display->enable_scrolling(); }
+void vesk_mw::handle_async_tty_stop() { main_display->disable_scrolling(); }
+int vesk_mw::has_mouse_selection() { return 0; }
+void vesk_mw::clear_mouse_selection() {}
+int vesk_mw::channel_window_scrolling_enabled() { return 1; }
+void vesk_mw::set_channel_window_scrolling(int on) {}
+void vesk_mw::channel_window_clear_mouse_selection() {}
+void vesk_mw::toggle_popup_window(int n) {}
+void vesk_mw::toggle_automap_display() { QorinConfig::SetAutomapEnable(!QorinConfig::GetAutomapEnable()); }
+void vesk_mw::incr_automap_size() {}
+void vesk_mw::decr_automap_size() {}
+
+static void apply_font_size(vesk_mw *mw)
+{
+    global_font->SetPointSize(global_font_size);
+    mw->enable_scrolling();
+    mw->global_font_resync();
+}
+
+void vesk_mw::zoom_in()
+{
+    global_font_size++;
+    apply_font_size(this);
+}
+
+void vesk_mw::zoom_out()
+{
+    if (global_font_size <= 3)
+        return;
+    global_font_size--;
+    apply_font_size(this);
+}
+
+void vesk_mw::incr_input_window_size()
+{
+    QorinConfig::SetInputHeight(QorinConfig::GetInputHeight() + 12);
+    relayout();
+}
+
+void vesk_mw::decr_input_window_size()
+{
+    int h = QorinConfig::GetInputHeight() - 12;
+    QorinConfig::SetInputHeight(h < 24 ? 24 : h);
+    relayout();
+}
+
+void vesk_mw::incr_chan_window_size()
+{
+    int h = QorinConfig::GetChannelHeight() + 5;
+    QorinConfig::SetChannelHeight(h > 80 ? 80 : h);
+    resize();
+}
+
+void vesk_mw::decr_chan_window_size()
+{
+    int h = QorinConfig::GetChannelHeight() - 5;
+    QorinConfig::SetChannelHeight(h < 10 ? 10 : h);
+    resize();
+}
+
+// Text pasted into the input line carries no formatting: the clipboard's text
+// is read and put back as plain text, cut at its first NUL.
+void vesk_mw::sanitize_clipboard_data()
+{
+    if (!wxTheClipboard->Open())
+        return;
+    if (wxTheClipboard->IsSupported(wxDF_TEXT)) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data)) {
+            wxString text = data.GetText();
+            int nul = text.Find(wxUniChar(0));
+            if (nul != wxNOT_FOUND)
+                text.Truncate(nul);
+            wxTheClipboard->SetData(new wxTextDataObject(text));
+        }
+    }
+    wxTheClipboard->Close();
+}

@@ -10,6 +10,7 @@
 #include "buffer.h"
 #include "qorinconfig.h"
 #include "vesk_frame.h"
+#include "vesk_lineedit.h"
 #include "vesk_stream_parser.h"
 
 class vesk_ansi_display;
@@ -34,7 +35,8 @@ public:
 // The one main window. It owns every pane, the connection state, the stream
 // parser (it is the parser's sink), the tag dispatcher and the command path,
 // and runs the client's only main loop: a 20 ms timer.
-class vesk_mw : public vesk_frame, public vesk_stream_sink, public vesk_settings_ui {
+class vesk_mw : public vesk_frame, public vesk_stream_sink, public vesk_settings_ui,
+               public vesk_line_edit_host {
 public:
     vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size);
     ~vesk_mw() override;
@@ -65,21 +67,21 @@ public:
     void set_automap_dock_state();
     void set_group_display_dock_state();
     void global_font_resync() override;
-    void display_write(const char *text);
-    void display_set_default_colors();
+    void display_write(const char *text) override;
+    void display_set_default_colors() override;
     void delayed_write(const char *text);
     void open_url(const char *url);
     int http_fork(const char *url);
     void enable_local_echo() override;
     void disable_local_echo() override;
     void system_shutdown_handler();
-    void scroll_up();
-    void scroll_down();
-    void scroll_up(int n);
-    void scroll_down(int n);
-    void enable_scrolling();
+    void scroll_up() override;
+    void scroll_down() override;
+    void scroll_up(int n) override;
+    void scroll_down(int n) override;
+    void enable_scrolling() override;
     void disable_scrolling();
-    int scrolling_enabled();
+    int scrolling_enabled() override;
 
     // Connection (socket layer glue).
     void socket_connect(const char *port_text = nullptr);
@@ -93,11 +95,11 @@ public:
     void sound_bell() override;
 
     // Command path.
-    void handle_async_control_command(const char *line, int echo);
+    void handle_async_control_command(const char *line, int echo) override;
     void send_command_help();
     void menu_help_kb_shortcuts();
-    void handle_async_control_break();
-    void handle_async_control_abort();
+    void handle_async_control_break() override;
+    void handle_async_control_abort() override;
     void history_display();
 
     // Ping and status report.
@@ -125,6 +127,44 @@ public:
     void update_automap() override;
     int start_audio() override;
     void stop_audio() override;
+
+    // What the input line asks of the main window.
+    int is_logged_in() override { return logged_in; }
+    void handle_async_tty_start() override;
+    void handle_async_tty_stop() override;
+    int has_mouse_selection() override;
+    void clear_mouse_selection() override;
+    int channel_window_scrolling_enabled() override;
+    void set_channel_window_scrolling(int on) override;
+    void channel_window_clear_mouse_selection() override;
+    void toggle_popup_window(int n) override;
+    void toggle_automap_display() override;
+    void zoom_in() override;
+    void zoom_out() override;
+    void incr_chan_window_size() override;
+    void decr_chan_window_size() override;
+    void incr_automap_size() override;
+    void decr_automap_size() override;
+    void incr_input_window_size() override;
+    void decr_input_window_size() override;
+    void sanitize_clipboard_data() override;
+    int GetKeypadWalking() override { return QorinConfig::GetKeypadWalking(); }
+    int GetCommandPushthrough() override { return QorinConfig::GetCommandPushthrough(); }
+    int GetLockingScrollback() override { return QorinConfig::GetLockingScrollback(); }
+    int GetGroupStatus() override { return QorinConfig::GetGroupStatus(); }
+    void SetGroupStatus(int v) override { QorinConfig::SetGroupStatus(v); }
+    int GetHpbarEnable() override { return QorinConfig::GetHpbarEnable(); }
+    void SetHpbarEnable(int v) override { QorinConfig::SetHpbarEnable(v); }
+    int GetEnemyHpbarEnable() override { return QorinConfig::GetEnemyHpbarEnable(); }
+    void SetEnemyHpbarEnable(int v) override { QorinConfig::SetEnemyHpbarEnable(v); }
+    int GetExpDisplay() override { return QorinConfig::GetExpDisplay(); }
+    void SetExpDisplay(int v) override { QorinConfig::SetExpDisplay(v); }
+    int GetFkeyButton() override { return QorinConfig::GetFkeyButton(); }
+    void SetFkeyButton(int v) override { QorinConfig::SetFkeyButton(v); }
+    int GetPopupDisplay() override { return QorinConfig::GetPopupDisplay(); }
+    void SetPopupDisplay(int v) override { QorinConfig::SetPopupDisplay(v); }
+    int GetMwScrollbar() override { return QorinConfig::GetMwScrollbar(); }
+    void SetMwScrollbar(int v) override { QorinConfig::SetMwScrollbar(v); }
 
     // Event handlers.
     void OnTimer(wxTimerEvent &event);
