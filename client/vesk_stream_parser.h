@@ -20,7 +20,11 @@
 // and before every tag, echo change or marker, so text written ahead of a tag
 // reaches the display before the tag's handler runs.
 //
-// No toolkit in here; the main window implements the sink.
+// No toolkit in here. The main window implements the sink and owns one
+// parser; its process_socket_data clears the displays' "changed" flags, calls
+// the parser's process_socket_data, then refreshes the displays whose flags
+// are set; its display_set_default_colors (and so socket_connect) calls
+// reset(). A disconnect does not reset the parser.
 #ifndef MORVANE_VESK_STREAM_PARSER_H
 #define MORVANE_VESK_STREAM_PARSER_H
 

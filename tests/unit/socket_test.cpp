@@ -268,6 +268,22 @@ TEST_F(SocketLayer, PeerCloseIsReported)
     EXPECT_EQ(std::string(socket_read_buffer, static_cast<size_t>(socket_read_offset)), "bye\n");
 }
 
+TEST_F(SocketLayer, UrgentDataIsAnAbnormalDisconnect)
+{
+    loopback_listener server;
+    fd = socket_open("127.0.0.1", server.port);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(server.accept_peer());
+    send(server.peer, "!", 1, MSG_OOB);
+    const char *message = nullptr;
+    auto end = clock_type::now() + std::chrono::seconds(3);
+    while (!message && clock_type::now() < end) {
+        message = poll_socket(fd);
+    }
+    ASSERT_NE(message, nullptr);
+    EXPECT_STREQ(message, "Abnormal disconnect - network connection lost.");
+}
+
 TEST_F(SocketLayer, ServiceDrainsIntoConsumer)
 {
     loopback_listener server;
