@@ -17,6 +17,8 @@
 // Display: each client gets an Xvfb of its own (1280x1024x24), so e2e tests
 // can run in parallel without stealing each other's keyboard focus. Set
 // MORVANE_E2E_USE_DISPLAY=1 to use $DISPLAY instead (to watch a test).
+// Each client runs in a temporary directory (HOME, client.log, xvfb.log),
+// removed at the end unless MORVANE_E2E_KEEP is set.
 // The client binary is $MORVANE_CLIENT, else "morvane" in the directory of
 // the test program.
 #ifndef MORVANE_E2E_HARNESS_H
