@@ -44,10 +44,6 @@ int socket_write_offset = 0;
 int connect_port = MORVANE_GAME_PORT;
 char connect_address[CONNECT_ADDRESS_SIZE] = MORVANE_GAME_HOST;
 
-// Defined here so the socket layer links on its own; the settings code owns
-// the value (it loads or creates the identifier and copies it in).
-char global_uuid[33] = "";
-
 void socket_startup()
 {
 }

@@ -68,7 +68,8 @@ extern int connect_port;
 extern char connect_address[CONNECT_ADDRESS_SIZE];
 
 // The installation identifier (32 characters and a NUL). The settings code
-// owns its value; until it sets one the hello line carries an empty identifier.
+// (qorinconfig) defines and owns it; until it sets one the hello line carries
+// an empty identifier.
 extern char global_uuid[33];
 
 // Start-up hook; does nothing.
