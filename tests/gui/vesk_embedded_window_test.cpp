@@ -203,6 +203,17 @@ TEST_F(PaneTest, RepaintBlitsAtOnceWhenShown)
     EXPECT_EQ(pane->paints, paints + 1);
 }
 
+// Panes are built and painted before the main window is first shown.
+TEST(PaneBeforeShow, RepaintRendersWithoutAWindowOnScreen)
+{
+    auto *frame = new wxFrame(nullptr, wxID_ANY, "not shown yet");
+    auto *pane = new test_pane(frame, "early");
+    pane->repaint();
+    EXPECT_EQ(pane->paints, 1);
+    EXPECT_EQ(rgb_at(pane->back_buffer(), 0, 0), vesk_RED);
+    delete frame;
+}
+
 TEST_F(PaneTest, PaintEventsRepaintTheWholePane)
 {
     test_pane *pane = make();

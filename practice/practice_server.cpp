@@ -1,0 +1,636 @@
+// The practice server: a tiny game world on 127.0.0.1 for trying the client
+// without the real game. It speaks the same stream the client parses:
+//
+//   text      ANSI-coloured, lines end in "\r\n"; a semicolon in text is sent
+//             doubled (";;"), the stream's form of a literal semicolon
+//   tags      ";s" NAME ";" PAYLOAD ";e" NAME ";"   or   ";t" NAME ";"
+//             (payloads never contain a semicolon)
+//   telnet    IAC WILL ECHO + IAC DONT ECHO before the password (WILL for
+//             ordinary telnet programs, DONT is what hides the client's input
+//             line), IAC WONT ECHO + IAC DO ECHO after it
+//
+// and it reads lines ending in "\n" (a "\r" before it is ignored, telnet
+// commands from telnet programs are skipped). The client's own lines are
+// understood: the hello line "_qorin UUID VERSION" (ignored), "qorinping"
+// (answered with the "event" tag "qorinpong") and "qorinstatus ..." (ignored).
+//
+// Usage: morvane-practice [--port N]   (default 4000; 0 picks a free port).
+// Listens on 127.0.0.1 only and prints the port it listens on. Serves several
+// players at once from one poll() loop; SIGTERM and SIGINT end it cleanly.
+//
+// New tags belong in the "tags" section: write a send_* function there and
+// call it from the command or event that should send it.
+#include <arpa/inet.h>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// --- ANSI colours --------------------------------------------------------
+
+const char *const RESET = "\x1b[0m";
+const char *const BOLD_YELLOW = "\x1b[1;33m";
+const char *const BOLD_CYAN = "\x1b[1;36m";
+const char *const CYAN = "\x1b[0;36m";
+const char *const GREEN = "\x1b[0;32m";
+const char *const BOLD_WHITE = "\x1b[1;37m";
+const char *const RED = "\x1b[0;31m";
+
+// --- the world -----------------------------------------------------------
+
+enum { NORTH, EAST, SOUTH, WEST, DIRECTION_COUNT };
+const char *const DIRECTION_NAMES[DIRECTION_COUNT] = {"north", "east", "south", "west"};
+
+struct room {
+    const char *name;
+    const char *description;
+    int exits[DIRECTION_COUNT];  // room index, or -1
+};
+
+const room ROOMS[] = {
+    {"Village Square",
+     "Cobblestones ring a weathered statue of a rider. Lanterns hang from the\r\n"
+     "eaves of the houses around you, and the smell of bread drifts from somewhere.",
+     {1, 2, 3, 4}},
+    {"North Road",
+     "A rutted road climbs between hedges towards a bare hill. Cart tracks\r\n"
+     "run back south to the square.",
+     {5, -1, 0, -1}},
+    {"The Forge",
+     "Heat rolls from a glowing hearth. Tongs, hammers and half-finished\r\n"
+     "horseshoes cover every wall. The smith is out.",
+     {-1, -1, -1, 0}},
+    {"The Old Well",
+     "A moss-covered well stands in a small yard. A bucket hangs on a fraying\r\n"
+     "rope; far below, water glints.",
+     {0, -1, -1, -1}},
+    {"Chapel of the Lamp",
+     "Rows of plain benches face a single lamp that never seems to go out.\r\n"
+     "It is very quiet here.",
+     {-1, 0, -1, -1}},
+    {"Windy Hilltop",
+     "Grass bends flat in the wind. From up here you can see the whole village\r\n"
+     "and, far away, the grey line of the sea.",
+     {-1, -1, 1, -1}},
+};
+const int START_ROOM = 0;
+
+// --- sessions ------------------------------------------------------------
+
+constexpr size_t MAX_LINE = 2000;          // longer input lines are cut
+constexpr size_t MAX_PENDING_OUT = 262144; // a player this far behind is dropped
+constexpr size_t MAX_NAME = 20;
+
+enum session_state { ASK_NAME, ASK_PASSWORD, PLAYING, CLOSING };
+
+// Telnet commands from telnet programs are skipped while reading input.
+enum telnet_in_state { IN_DATA, IN_IAC, IN_OPTION, IN_SUB, IN_SUB_IAC };
+
+struct session {
+    int fd = -1;
+    session_state state = ASK_NAME;
+    telnet_in_state telnet = IN_DATA;
+    std::string line;
+    std::string out;
+    std::string name;
+    int room = START_ROOM;
+};
+
+std::vector<session> sessions;
+int signal_pipe[2] = {-1, -1};
+
+const unsigned char IAC = 0xFF, DONT = 0xFE, DO = 0xFD, WONT = 0xFC, WILL = 0xFB, SB = 0xFA, SE = 0xF0;
+const unsigned char ECHO = 0x01;
+
+// --- output ----------------------------------------------------------------
+
+// Raw bytes, already in wire form.
+void send_raw(session &s, const std::string &bytes)
+{
+    s.out += bytes;
+}
+
+// Text: semicolons doubled and IAC bytes removed, so nothing a player typed
+// can be taken for a tag or a telnet command by the client. The semicolons
+// inside our own colour escapes ("ESC [ 1 ; 33 m") stay single: a semicolon
+// followed by a digit is shown as it is, and player input never carries ESC
+// (control bytes are dropped when lines are read).
+void send_text(session &s, const std::string &text)
+{
+    std::string wire;
+    wire.reserve(text.size());
+    bool in_escape = false;
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+            in_escape = true;
+            wire += static_cast<char>(c);
+        } else if (in_escape) {
+            wire += static_cast<char>(c);
+            if (c >= 0x40 && c <= 0x7E && c != '[') {
+                in_escape = false;
+            }
+        } else if (c == ';') {
+            wire += ";;";
+        } else if (c != IAC) {
+            wire += static_cast<char>(c);
+        }
+    }
+    s.out += wire;
+}
+
+void send_prompt(session &s)
+{
+    send_raw(s, std::string(GREEN) + "> " + RESET);
+}
+
+// --- tags ------------------------------------------------------------------
+
+std::string payload_safe(const std::string &payload)
+{
+    std::string safe;
+    for (char c : payload) {
+        if (c != ';' && static_cast<unsigned char>(c) != IAC) {
+            safe += c;
+        }
+    }
+    return safe;
+}
+
+void send_tag(session &s, const char *name, const std::string &payload)
+{
+    send_raw(s, std::string(";s") + name + ";" + payload_safe(payload) + ";e" + name + ";");
+}
+
+[[maybe_unused]] void send_bare_tag(session &s, const char *name)
+{
+    send_raw(s, std::string(";t") + name + ";");
+}
+
+// The character is in the game: the client switches to its settings.
+void send_login(session &s)
+{
+    send_tag(s, "login", s.name);
+}
+
+// The answer to the client's ping.
+void send_pong(session &s)
+{
+    send_tag(s, "event", "qorinpong");
+}
+
+// --- telnet echo -------------------------------------------------------------
+
+void hide_input(session &s)
+{
+    send_raw(s, std::string{static_cast<char>(IAC), static_cast<char>(WILL), static_cast<char>(ECHO),
+                            static_cast<char>(IAC), static_cast<char>(DONT), static_cast<char>(ECHO)});
+}
+
+void show_input(session &s)
+{
+    send_raw(s, std::string{static_cast<char>(IAC), static_cast<char>(WONT), static_cast<char>(ECHO),
+                            static_cast<char>(IAC), static_cast<char>(DO), static_cast<char>(ECHO)});
+}
+
+// --- game --------------------------------------------------------------------
+
+void send_room(session &s)
+{
+    const room &r = ROOMS[s.room];
+    send_text(s, std::string(BOLD_CYAN) + r.name + RESET + "\r\n");
+    send_text(s, std::string(r.description) + "\r\n");
+    std::string exits;
+    for (int d = 0; d < DIRECTION_COUNT; d++) {
+        if (r.exits[d] >= 0) {
+            exits += exits.empty() ? "" : " ";
+            exits += DIRECTION_NAMES[d];
+        }
+    }
+    send_text(s, std::string(CYAN) + "[Exits: " + (exits.empty() ? "none" : exits) + "]" + RESET + "\r\n");
+    for (const session &other : sessions) {
+        if (&other != &s && other.state == PLAYING && other.room == s.room) {
+            send_text(s, std::string(BOLD_WHITE) + other.name + RESET + " is here.\r\n");
+        }
+    }
+}
+
+// Tells everyone else in room about something s did.
+void tell_room(const session &s, int room_index, const std::string &text)
+{
+    for (session &other : sessions) {
+        if (&other != &s && other.state == PLAYING && other.room == room_index) {
+            send_text(other, "\r\n" + text + "\r\n");
+            send_prompt(other);
+        }
+    }
+}
+
+void move(session &s, int direction)
+{
+    int to = ROOMS[s.room].exits[direction];
+    if (to < 0) {
+        send_text(s, "You cannot go that way.\r\n");
+        return;
+    }
+    tell_room(s, s.room, s.name + " leaves " + DIRECTION_NAMES[direction] + ".");
+    s.room = to;
+    tell_room(s, s.room, s.name + " arrives.");
+    send_room(s);
+}
+
+void send_greeting(session &s)
+{
+    send_text(s, std::string("\r\n") + BOLD_YELLOW + "Welcome to the Morvane practice grounds!" + RESET + "\r\n");
+    send_text(s, std::string("A small village for trying out your client. ") + RED + "Nothing here is kept." +
+                     RESET + "\r\n\r\n");
+    send_text(s, "By what name do you wish to be known? ");
+}
+
+// Letters only, 2 to 20 of them; stored capitalised.
+bool valid_name(const std::string &name)
+{
+    if (name.size() < 2 || name.size() > MAX_NAME) {
+        return false;
+    }
+    for (char c : name) {
+        if (!isalpha(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string first_word(const std::string &line, std::string *rest)
+{
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) {
+        rest->clear();
+        return {};
+    }
+    size_t end = line.find_first_of(" \t", start);
+    std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    size_t rest_start = end == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", end);
+    *rest = rest_start == std::string::npos ? std::string() : line.substr(rest_start);
+    for (char &c : word) {
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    }
+    return word;
+}
+
+void play_command(session &s, const std::string &line)
+{
+    std::string rest;
+    std::string word = first_word(line, &rest);
+    if (word.empty()) {
+        // nothing
+    } else if (word == "look" || word == "l") {
+        send_room(s);
+    } else if (word == "north" || word == "n") {
+        move(s, NORTH);
+    } else if (word == "east" || word == "e") {
+        move(s, EAST);
+    } else if (word == "south" || word == "s") {
+        move(s, SOUTH);
+    } else if (word == "west" || word == "w") {
+        move(s, WEST);
+    } else if (word == "exits") {
+        std::string exits;
+        for (int d = 0; d < DIRECTION_COUNT; d++) {
+            int to = ROOMS[s.room].exits[d];
+            if (to >= 0) {
+                exits += std::string("  ") + DIRECTION_NAMES[d] + " - " + ROOMS[to].name + "\r\n";
+            }
+        }
+        send_text(s, "Obvious exits:\r\n" + (exits.empty() ? std::string("  none\r\n") : exits));
+    } else if (word == "say") {
+        if (rest.empty()) {
+            send_text(s, "Say what?\r\n");
+        } else {
+            send_text(s, std::string(GREEN) + "You say '" + rest + "'" + RESET + "\r\n");
+            tell_room(s, s.room, std::string(GREEN) + s.name + " says '" + rest + "'" + RESET);
+        }
+    } else if (word == "who") {
+        send_text(s, "Players in the practice grounds:\r\n");
+        for (const session &other : sessions) {
+            if (other.state == PLAYING) {
+                send_text(s, "  " + other.name + " (" + ROOMS[other.room].name + ")\r\n");
+            }
+        }
+    } else if (word == "help") {
+        send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, who, quit\r\n");
+    } else if (word == "quit") {
+        send_text(s, "Farewell, " + s.name + ". Come back soon!\r\n");
+        tell_room(s, s.room, s.name + " fades from view.");
+        s.state = CLOSING;
+        return;
+    } else {
+        send_text(s, "Huh? I don't know how to '" + line + "'.\r\n");
+    }
+    send_prompt(s);
+}
+
+void handle_line(session &s, std::string line)
+{
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    // Lines the client sends on its own, in any state.
+    if (line.compare(0, 7, "_qorin ") == 0 || line.compare(0, 12, "qorinstatus ") == 0) {
+        return;
+    }
+    if (line == "qorinping") {
+        if (s.state == PLAYING) {
+            send_pong(s);
+        }
+        return;
+    }
+    switch (s.state) {
+    case ASK_NAME: {
+        std::string rest;
+        std::string name = first_word(line, &rest);
+        if (!valid_name(name)) {
+            send_text(s, "Please choose a name of 2 to 20 letters: ");
+            return;
+        }
+        name[0] = static_cast<char>(toupper(static_cast<unsigned char>(name[0])));
+        s.name = name;
+        s.state = ASK_PASSWORD;
+        send_text(s, "Password: ");
+        hide_input(s);
+        return;
+    }
+    case ASK_PASSWORD:
+        // Any password will do in the practice grounds; it is not kept.
+        show_input(s);
+        send_text(s, "\r\n");
+        s.state = PLAYING;
+        s.room = START_ROOM;
+        send_login(s);
+        send_text(s, std::string("Welcome, ") + BOLD_WHITE + s.name + RESET + "! Type " + BOLD_YELLOW + "help" + RESET +
+                         " for the commands.\r\n\r\n");
+        tell_room(s, s.room, s.name + " appears in a puff of smoke.");
+        send_room(s);
+        send_prompt(s);
+        return;
+    case PLAYING:
+        play_command(s, line);
+        return;
+    case CLOSING:
+        return;
+    }
+}
+
+// Feeds received bytes through the telnet filter into lines.
+void handle_input(session &s, const unsigned char *data, size_t len)
+{
+    for (size_t i = 0; i < len && s.state != CLOSING; i++) {
+        unsigned char c = data[i];
+        switch (s.telnet) {
+        case IN_DATA:
+            if (c == IAC) {
+                s.telnet = IN_IAC;
+            } else if (c == '\n') {
+                std::string line;
+                line.swap(s.line);
+                handle_line(s, line);
+            } else if (c >= 32 && c != 127 && s.line.size() < MAX_LINE) {
+                s.line += static_cast<char>(c);
+            }
+            break;
+        case IN_IAC:
+            if (c == WILL || c == WONT || c == DO || c == DONT) {
+                s.telnet = IN_OPTION;
+            } else if (c == SB) {
+                s.telnet = IN_SUB;
+            } else {
+                s.telnet = IN_DATA;
+            }
+            break;
+        case IN_OPTION:
+            s.telnet = IN_DATA;
+            break;
+        case IN_SUB:
+            if (c == IAC) {
+                s.telnet = IN_SUB_IAC;
+            }
+            break;
+        case IN_SUB_IAC:
+            s.telnet = c == SE ? IN_DATA : IN_SUB;
+            break;
+        }
+    }
+}
+
+// --- the loop ------------------------------------------------------------------
+
+void on_signal(int)
+{
+    char c = 1;
+    ssize_t ignored = write(signal_pipe[1], &c, 1);
+    (void)ignored;
+}
+
+int open_listener(int port, int *bound_port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        perror("socket");
+        return -1;
+    }
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    socklen_t len = sizeof a;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 16) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
+        fprintf(stderr, "morvane-practice: cannot listen on 127.0.0.1:%d: %s\n", port, strerror(errno));
+        close(fd);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    *bound_port = ntohs(a.sin_port);
+    return fd;
+}
+
+void accept_players(int listen_fd)
+{
+    for (;;) {
+        int fd = accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        session s;
+        s.fd = fd;
+        sessions.push_back(s);
+        send_greeting(sessions.back());
+    }
+}
+
+// Reads what is there; false when the player's connection ended.
+bool read_player(session &s)
+{
+    unsigned char buf[4096];
+    ssize_t n = recv(s.fd, buf, sizeof buf, 0);
+    if (n == 0) {
+        return false;
+    }
+    if (n < 0) {
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    }
+    handle_input(s, buf, static_cast<size_t>(n));
+    return true;
+}
+
+// Writes what the socket takes; false when the connection failed.
+bool write_player(session &s)
+{
+    while (!s.out.empty()) {
+        ssize_t n = send(s.fd, s.out.data(), s.out.size(), MSG_NOSIGNAL);
+        if (n < 0) {
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        }
+        s.out.erase(0, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+void drop_player(session &s)
+{
+    if (s.state == PLAYING) {
+        tell_room(s, s.room, s.name + " has lost the connection.");
+    }
+    close(s.fd);
+    s.fd = -1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int port = 4000;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+            char *end = nullptr;
+            long value = strtol(argv[++i], &end, 10);
+            if (!end || *end || value < 0 || value > 65535) {
+                fprintf(stderr, "morvane-practice: bad port '%s'\n", argv[i]);
+                return 2;
+            }
+            port = static_cast<int>(value);
+        } else {
+            fprintf(stderr, "usage: morvane-practice [--port N]\n");
+            return 2;
+        }
+    }
+
+    if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        perror("pipe");
+        return 1;
+    }
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    int bound_port = 0;
+    int listen_fd = open_listener(port, &bound_port);
+    if (listen_fd < 0) {
+        return 1;
+    }
+    printf("morvane-practice listening on 127.0.0.1:%d\n", bound_port);
+    fflush(stdout);
+
+    bool running = true;
+    while (running) {
+        std::vector<pollfd> fds;
+        fds.push_back({signal_pipe[0], POLLIN, 0});
+        fds.push_back({listen_fd, POLLIN, 0});
+        for (const session &s : sessions) {
+            short events = POLLIN;
+            if (!s.out.empty()) {
+                events |= POLLOUT;
+            }
+            fds.push_back({s.fd, events, 0});
+        }
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            perror("poll");
+            break;
+        }
+        if (fds[0].revents) {
+            running = false;
+            break;
+        }
+        size_t polled = sessions.size();
+        for (size_t i = 0; i < polled; i++) {
+            session &s = sessions[i];
+            short revents = fds[i + 2].revents;
+            bool alive = true;
+            if (revents & (POLLIN | POLLHUP | POLLERR)) {
+                alive = read_player(s);
+            }
+            if (alive && (revents & POLLOUT)) {
+                alive = write_player(s);
+            }
+            if (alive && s.out.size() > MAX_PENDING_OUT) {
+                alive = false;
+            }
+            if (!alive) {
+                drop_player(s);
+            }
+        }
+        // Output created for other players this round is tried at once.
+        for (session &s : sessions) {
+            if (s.fd >= 0 && !write_player(s)) {
+                drop_player(s);
+            }
+            if (s.fd >= 0 && s.state == CLOSING && s.out.empty()) {
+                close(s.fd);
+                s.fd = -1;
+            }
+        }
+        std::vector<session> still;
+        for (session &s : sessions) {
+            if (s.fd >= 0) {
+                still.push_back(std::move(s));
+            }
+        }
+        sessions.swap(still);
+        if (fds[1].revents & POLLIN) {
+            accept_players(listen_fd);
+            for (session &s : sessions) {
+                write_player(s);
+            }
+        }
+    }
+
+    for (session &s : sessions) {
+        send_text(s, "\r\nThe practice grounds close. Goodbye!\r\n");
+        write_player(s);
+        close(s.fd);
+    }
+    sessions.clear();
+    close(listen_fd);
+    printf("morvane-practice stopped\n");
+    return 0;
+}

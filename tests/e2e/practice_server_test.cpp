@@ -1,0 +1,225 @@
+// The practice server over plain TCP: login with hidden password and the
+// login tag, rooms, two players at once, the ping answer, and a clean stop
+// on SIGTERM.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "harness.h"
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+std::string practice_binary()
+{
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        return {};
+    }
+    self[n] = 0;
+    std::string path = self;
+    return path.substr(0, path.rfind('/')) + "/morvane-practice";
+}
+
+// The practice server as a child process; the port is read from its first line.
+class practice_process {
+public:
+    bool start()
+    {
+        int out[2];
+        if (pipe(out) != 0) {
+            return false;
+        }
+        std::string binary = practice_binary();
+        pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            execl(binary.c_str(), binary.c_str(), "--port", "0", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        reader = out[0];
+        std::string text;
+        auto end = steady::now() + std::chrono::seconds(5);
+        while (text.find('\n') == std::string::npos && steady::now() < end) {
+            pollfd p{reader, POLLIN, 0};
+            if (poll(&p, 1, 100) == 1) {
+                char buf[256];
+                ssize_t got = read(reader, buf, sizeof buf);
+                if (got <= 0) {
+                    break;
+                }
+                text.append(buf, static_cast<size_t>(got));
+            }
+        }
+        size_t colon = text.find("127.0.0.1:");
+        if (colon == std::string::npos) {
+            return false;
+        }
+        port = atoi(text.c_str() + colon + 10);
+        return port > 0;
+    }
+    // SIGTERM; true when it exited by itself with status 0 in time.
+    bool stop_cleanly()
+    {
+        if (pid <= 0) {
+            return false;
+        }
+        kill(pid, SIGTERM);
+        int status = 0;
+        bool exited = wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5000);
+        if (!exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        pid = -1;
+        return exited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    ~practice_process()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (reader >= 0) {
+            close(reader);
+        }
+    }
+    pid_t pid = -1;
+    int reader = -1;
+    int port = 0;
+};
+
+// A player's TCP connection that collects everything the server sends.
+class player {
+public:
+    explicit player(int port)
+    {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        connected = connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    }
+    ~player() { close(fd); }
+    void say(const std::string &line) { ASSERT_EQ(send(fd, line.data(), line.size(), MSG_NOSIGNAL), (ssize_t)line.size()); }
+    // Waits until the received bytes (from mark on) contain what.
+    bool expect(const std::string &what, int timeout_ms = 5000)
+    {
+        auto end = steady::now() + std::chrono::milliseconds(timeout_ms);
+        while (seen.find(what, mark) == std::string::npos) {
+            if (closed || steady::now() >= end) {
+                return false;
+            }
+            pump(50);
+        }
+        mark = seen.find(what, mark) + what.size();
+        return true;
+    }
+    bool wait_closed(int timeout_ms = 5000)
+    {
+        auto end = steady::now() + std::chrono::milliseconds(timeout_ms);
+        while (!closed && steady::now() < end) {
+            pump(50);
+        }
+        return closed;
+    }
+    void pump(int wait_ms)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, wait_ms) == 1) {
+            char buf[4096];
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                closed = true;
+            } else {
+                seen.append(buf, static_cast<size_t>(n));
+            }
+        }
+    }
+    int fd = -1;
+    bool connected = false;
+    bool closed = false;
+    std::string seen;
+    size_t mark = 0;
+};
+
+const std::string HIDE = "\xFF\xFB\x01\xFF\xFE\x01";  // IAC WILL ECHO, IAC DONT ECHO
+const std::string SHOW = "\xFF\xFC\x01\xFF\xFD\x01";  // IAC WONT ECHO, IAC DO ECHO
+
+TEST(PracticeServer, LoginRoomsTwoPlayersPingAndCleanStop)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+
+    player anna(server.port);
+    ASSERT_TRUE(anna.connected);
+    ASSERT_TRUE(anna.expect("\x1b[1;33mWelcome to the Morvane practice grounds!"));
+    anna.say("_qorin 0123 0.989-mac-dev-7\n");
+    anna.say("anna\n");
+    ASSERT_TRUE(anna.expect("Password: " + HIDE));
+    anna.say("secret\r\n");
+    ASSERT_TRUE(anna.expect(SHOW));
+    ASSERT_TRUE(anna.expect(";slogin;Anna;elogin;"));
+    ASSERT_TRUE(anna.expect("Village Square"));
+    ASSERT_TRUE(anna.expect("[Exits: north east south west]"));
+
+    anna.say("n\n");
+    EXPECT_TRUE(anna.expect("North Road"));
+    EXPECT_TRUE(anna.expect("[Exits: north south]"));
+    anna.say("west\n");
+    EXPECT_TRUE(anna.expect("You cannot go that way."));
+    anna.say("dance wildly\n");
+    EXPECT_TRUE(anna.expect("Huh? I don't know how to 'dance wildly'."));
+    anna.say("qorinping\n");
+    EXPECT_TRUE(anna.expect(";sevent;qorinpong;eevent;"));
+
+    player bob(server.port);
+    ASSERT_TRUE(bob.connected);
+    bob.say("Bob\nhunter2\n");
+    ASSERT_TRUE(bob.expect(";slogin;Bob;elogin;"));
+    bob.say("n\n");
+    EXPECT_TRUE(bob.expect("Anna\x1b[0m is here."));
+    EXPECT_TRUE(anna.expect("Bob arrives."));
+    // A player's semicolons reach others doubled, so they stay text.
+    bob.say("say hi;tlogin;\n");
+    EXPECT_TRUE(anna.expect("Bob says 'hi;;tlogin;;'"));
+    anna.say("quit\n");
+    EXPECT_TRUE(anna.expect("Farewell, Anna."));
+    EXPECT_TRUE(anna.wait_closed());
+    EXPECT_TRUE(bob.expect("Anna fades from view."));
+
+    EXPECT_TRUE(server.stop_cleanly());
+    EXPECT_TRUE(bob.wait_closed());
+}
+
+TEST(PracticeServer, BadNamesAreAskedAgain)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player p(server.port);
+    ASSERT_TRUE(p.connected);
+    p.say("a\n");
+    EXPECT_TRUE(p.expect("Please choose a name of 2 to 20 letters: "));
+    p.say("x;tlogin;\n");
+    EXPECT_TRUE(p.expect("Please choose a name of 2 to 20 letters: "));
+    p.say("Carla\n");
+    EXPECT_TRUE(p.expect("Password: "));
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
+}  // namespace
