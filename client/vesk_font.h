@@ -18,7 +18,10 @@ public:
     ~vesk_font() override;
 
     void rebuild_font_glyphs();
+    // Both size setters of the toolkit font are overridden, so a size set
+    // through the base class rebuilds the glyphs too.
     void SetPointSize(int point_size) override;
+    void SetFractionalPointSize(double point_size) override;
     int GetPointSize() const override { return wxFont::GetPointSize(); }
     void bulk_change_font(const wxFont &font);
 
@@ -31,8 +34,12 @@ public:
         return (code >= 0 && code < 128) ? glyphs[code] : nullptr;
     }
 
+    // How many times the glyphs have been built (construction counts once).
+    int glyph_build_count() const { return build_count; }
+
 private:
     vesk_bitmap *glyphs[128];
+    int build_count = 0;
 };
 
 // The three fonts of the whole run, created at start-up.
