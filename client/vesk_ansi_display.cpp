@@ -70,14 +70,10 @@ vesk_color color_from_rgb(int rgb)
 // ---------------------------------------------------------------------------
 // Render list entries
 
-vesk_render_list *vesk_render_list::make(const char *text, size_t length, const vesk_color &color,
-                                         int attribute, int code)
+vesk_render_list *vesk_render_list::make(vesk_text_arena &arena, const char *text, size_t length,
+                                         const vesk_color &color, int attribute, int code)
 {
-    void *memory = malloc(offsetof(vesk_render_list, text) + length + 1);
-    if (!memory) {
-        fprintf(stderr, "out of memory for the render list\n");
-        exit(1);
-    }
+    void *memory = arena.allocate(offsetof(vesk_render_list, text) + length + 1, alignof(vesk_render_list));
     vesk_render_list *entry = static_cast<vesk_render_list *>(memory);
     entry->next = nullptr;
     entry->color = color;
@@ -87,11 +83,6 @@ vesk_render_list *vesk_render_list::make(const char *text, size_t length, const 
     memcpy(entry->text, text, length);
     entry->text[length] = 0;
     return entry;
-}
-
-void vesk_render_list::destroy(vesk_render_list *entry)
-{
-    free(entry);
 }
 
 // ---------------------------------------------------------------------------
@@ -108,12 +99,7 @@ vesk_ansi_parser::~vesk_ansi_parser()
 
 void vesk_ansi_parser::clear_render_list()
 {
-    vesk_render_list *entry = render_head;
-    while (entry) {
-        vesk_render_list *next = entry->next;
-        vesk_render_list::destroy(entry);
-        entry = next;
-    }
+    render_arena.reset();
     render_head = nullptr;
     render_tail = &render_head;
 }
@@ -346,7 +332,8 @@ void vesk_ansi_parser::rerender_flush()
 {
     if (!open_text.empty()) {
         vesk_render_list *entry =
-            vesk_render_list::make(open_text.data(), open_text.size(), open.color, open.attribute, open.code);
+            vesk_render_list::make(render_arena, open_text.data(), open_text.size(), open.color, open.attribute,
+                                   open.code);
         *render_tail = entry;
         render_tail = &entry->next;
         open_text.clear();

@@ -11,9 +11,9 @@
 #include "buffer.h"
 #include "vesk_color.h"
 #include "vesk_embedded_window.h"
+#include "vesk_textctrl.h"
 
 class vesk_font;
-class vesk_textctrl;
 
 // The four ANSI palettes, 24 colours 0xRRGGBB each: for white, red, yellow,
 // green, cyan, blue, purple and the default colour, in that order, the dim,
@@ -41,7 +41,8 @@ enum {
 
 // One run of the render list: text of one colour, in arrival order. The
 // colour code is the packed escape parameter (0 or 0x31..0x37). The text is
-// kept inline after the record (one allocation, length bytes plus a NUL).
+// kept inline after the record (length bytes plus a NUL); records live in the
+// display's arena and are dropped all together by clear_scrollback.
 struct vesk_render_list {
     vesk_render_list *next;
     vesk_color color;
@@ -50,9 +51,8 @@ struct vesk_render_list {
     int length;
     char text[1];
 
-    static vesk_render_list *make(const char *text, size_t length, const vesk_color &color, int attribute,
-                                  int code);
-    static void destroy(vesk_render_list *entry);
+    static vesk_render_list *make(vesk_text_arena &arena, const char *text, size_t length,
+                                  const vesk_color &color, int attribute, int code);
 };
 
 // The decoding half of the text display, free of the toolkit: the ANSI escape
@@ -137,6 +137,7 @@ protected:
 
     vesk_render_list *render_head = nullptr;
     vesk_render_list **render_tail = &render_head;
+    vesk_text_arena render_arena;
 
 private:
     void flush_decoded(char *buf, int &n);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,30 +52,6 @@ void pool_give(pool &p, void *object)
     p.head = object;
 }
 
-// Empty chunks (the piece before a line feed that follows a line feed) share
-// this text instead of owning a one-byte allocation.
-char empty_text[1] = {0};
-
-char *copy_piece(const char *text, size_t length)
-{
-    if (length == 0)
-        return empty_text;
-    char *copy = static_cast<char *>(malloc(length + 1));
-    if (!copy) {
-        fprintf(stderr, "out of memory for scrollback text\n");
-        exit(1);
-    }
-    memcpy(copy, text, length);
-    copy[length] = 0;
-    return copy;
-}
-
-void free_text(char *text)
-{
-    if (text != empty_text)
-        free(text);
-}
-
 // Bytes 128..255 as look-alike ASCII (the Windows-1252 / Latin-1 upper half).
 // Text from the server never has them (its decoder shows such bytes as "."),
 // but text written locally can.
@@ -112,8 +90,67 @@ vesk_textctrl_chunk *vesk_textctrl_chunk::allocate()
 
 void vesk_textctrl_chunk::release(vesk_textctrl_chunk *chunk)
 {
-    free_text(chunk->text);
     pool_give(chunk_pool, chunk);
+}
+
+// ---------------------------------------------------------------------------
+// vesk_text_arena
+
+namespace {
+const size_t arena_block = 65536;
+
+size_t align_up(size_t n, size_t align)
+{
+    return (n + align - 1) & ~(align - 1);
+}
+} // namespace
+
+void *vesk_text_arena::allocate(size_t bytes, size_t align)
+{
+    const size_t header = align_up(sizeof(block), 16);
+    size_t start = current ? align_up(current->used, align) : 0;
+    if (!current || start + bytes > current->size) {
+        // Large strings get a block of their own behind the current one, so
+        // the space left in the current block is not lost.
+        bool own = bytes > arena_block / 4;
+        size_t size = own ? bytes : arena_block - header;
+        block *b = static_cast<block *>(malloc(header + size));
+        if (!b) {
+            fprintf(stderr, "out of memory for scrollback text\n");
+            exit(1);
+        }
+        b->size = size;
+        b->used = bytes;
+        reserved_bytes += header + size;
+        if (own && current) {
+            b->next = current->next;
+            current->next = b;
+        } else {
+            b->next = current;
+            current = b;
+        }
+        return reinterpret_cast<char *>(b) + header;
+    }
+    current->used = start + bytes;
+    return reinterpret_cast<char *>(current) + header + start;
+}
+
+char *vesk_text_arena::copy(const char *text, size_t length)
+{
+    char *p = static_cast<char *>(allocate(length + 1, 1));
+    memcpy(p, text, length);
+    p[length] = 0;
+    return p;
+}
+
+void vesk_text_arena::reset()
+{
+    while (current) {
+        block *next = current->next;
+        free(current);
+        current = next;
+    }
+    reserved_bytes = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -183,6 +220,7 @@ void vesk_text_layout::empty_all_lines()
     for (int i = 0; i <= last_line && i < line_capacity; i++)
         if (lines[i])
             empty_line(lines[i]);
+    line_text.reset();
 }
 
 void vesk_text_layout::free_raw_chunks()
@@ -195,6 +233,7 @@ void vesk_text_layout::free_raw_chunks()
     }
     raw_head = nullptr;
     raw_tail = &raw_head;
+    raw_text.reset();
 }
 
 int vesk_text_layout::line_width(const vesk_textctrl_line *line) const
@@ -260,7 +299,7 @@ void vesk_text_layout::AppendRawText(const char *text)
     vesk_textctrl_chunk *raw = vesk_textctrl_chunk::allocate();
     raw->color = text_color;
     raw->width = 0;
-    raw->text = copy_piece(converted, length);
+    raw->text = raw_text.copy(converted, length);
     raw->next = nullptr;
     *raw_tail = raw;
     raw_tail = &raw->next;
@@ -358,7 +397,7 @@ void vesk_text_layout::add_chunk_line(const char *text, size_t length, const ves
         length = text_limit - 1;
     vesk_textctrl_chunk *chunk = vesk_textctrl_chunk::allocate();
     chunk->color = raw->color;
-    chunk->text = copy_piece(text, length);
+    chunk->text = line_text.copy(text, length);
     chunk->width = calc_chunk_size(chunk->text);
     chunk->next = nullptr;
 
@@ -431,14 +470,11 @@ void vesk_text_layout::break_and_advance_line(vesk_textctrl_line *line)
         } else {
             rest = vesk_textctrl_chunk::allocate();
             rest->color = chunk->color;
-            rest->text = copy_piece(chunk->text + offset, length - offset);
+            rest->text = line_text.copy(chunk->text + offset, length - offset);
             rest->width = calc_chunk_size(rest->text);
             rest->next = chunk->next;
-            // Shrink the kept part in place (no copy through a buffer).
+            // The kept part ends in place.
             chunk->text[offset] = 0;
-            char *shrunk = static_cast<char *>(realloc(chunk->text, offset + 1));
-            if (shrunk)
-                chunk->text = shrunk;
             chunk->width -= rest->width;
         }
         chunk->next = nullptr;

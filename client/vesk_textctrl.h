@@ -10,6 +10,34 @@
 class vesk_font;
 class vesk_ansi_display;
 
+// Owned storage for many small byte strings that are all dropped together
+// (a store's texts at Clear or re-layout, a display's render list at a clear
+// of the scrollback): strings are packed into 64 KB blocks with no per-string
+// overhead, and reset() frees every block at once. Nothing is freed singly.
+class vesk_text_arena {
+public:
+    vesk_text_arena() = default;
+    ~vesk_text_arena() { reset(); }
+    vesk_text_arena(const vesk_text_arena &) = delete;
+    vesk_text_arena &operator=(const vesk_text_arena &) = delete;
+
+    // A NUL-terminated copy of the first length bytes of text.
+    char *copy(const char *text, size_t length);
+    // bytes of storage aligned to align (a power of two, at most 16).
+    void *allocate(size_t bytes, size_t align);
+    void reset();
+    size_t reserved() const { return reserved_bytes; }
+
+private:
+    struct block {
+        block *next;
+        size_t size;
+        size_t used;
+    };
+    block *current = nullptr; // the block being filled (head of the list)
+    size_t reserved_bytes = 0;
+};
+
 // One piece of text of one colour. Chunks come from a class-wide pool (blocks
 // of 65,536 chunks from bulk_allocate); a freed chunk goes back on the pool's
 // free list and its memory is never returned to the system. The width is kept
@@ -17,7 +45,8 @@ class vesk_ansi_display;
 struct vesk_textctrl_chunk {
     vesk_color color;
     int width;                  // pixel width of text in the current font
-    char *text;                 // owned, NUL-terminated, at most 7,999 bytes
+    char *text;                 // NUL-terminated, at most 7,999 bytes, owned by
+                                // the store (its raw or its line text arena)
     vesk_textctrl_chunk *next;
 
     static vesk_textctrl_chunk *allocate();
@@ -159,6 +188,8 @@ private:
 
     vesk_textctrl_chunk *raw_head = nullptr;
     vesk_textctrl_chunk **raw_tail = &raw_head;
+    vesk_text_arena raw_text;  // texts of the raw chunks, dropped by Clear
+    vesk_text_arena line_text; // texts of the lines' chunks, dropped by every re-layout
 
     colorflash *flashes = nullptr;
 };
