@@ -12,7 +12,8 @@ class vesk_font;
 // A 32-bit off-screen bitmap (alpha, red, green, blue per pixel) with the
 // client's own integer raster primitives. Every primitive clips to the bitmap
 // and writes red, green and blue only; Clear is the one operation that also
-// writes alpha (255). Copies are deep.
+// writes alpha (255). Copies are deep. Sizes below 1 become 1 (the toolkit
+// has no empty bitmaps); a new bitmap is opaque black until drawn on.
 class vesk_bitmap : public wxBitmap {
 public:
     vesk_bitmap();                       // 16 x 16

@@ -10,6 +10,12 @@
 // and blits it in one go. Panes that want periodic 20 ms calls join the global
 // animation list (newest first); a pane whose animation_callback returns 0
 // leaves it. The flash fields drive the border flashing the server can start.
+//
+// Size protocol: SetSize clamps to at least 1 x 1, replaces the back buffer
+// when the size differs from it, sets the window geometry and then calls
+// resize(changed). Every other way the toolkit resizes the window (sizers, a
+// frame fitting its only child) is routed through the virtual SetSize too, so
+// the back buffer always matches the window.
 class vesk_embedded_window : public wxWindow {
 public:
     vesk_embedded_window(wxWindow *parent, wxWindowID id, const wxString &name,
@@ -23,6 +29,11 @@ public:
     virtual void SetSize(int w, int h);
     virtual void ResetSize();
     virtual void repaint_dc(vesk_bitmap &bitmap) = 0;
+
+    // The toolkit's other forms, kept reachable; all end in the protocol above.
+    void SetSize(const wxSize &size) { SetSize(size.x, size.y); }
+    void SetSize(const wxRect &rect) { SetSize(rect.x, rect.y, rect.width, rect.height); }
+    void SetSize(int x, int y, int w, int h, int size_flags) { wxWindow::SetSize(x, y, w, h, size_flags); }
 
     void repaint();
     void start_animation();
@@ -45,11 +56,19 @@ protected:
     void OnPaint(wxPaintEvent &event);
     void OnEraseBackground(wxEraseEvent &event);
     void OnSizeEvent(wxSizeEvent &event);
+    void DoSetSize(int x, int y, int width, int height, int size_flags) override;
 
 private:
     vesk_bitmap *buffer;
     vesk_embedded_window *next_animated = nullptr;
+    bool animating = false;
+    bool setting_size = false;
+
     static vesk_embedded_window *animation_head;
+    // The pane whose callback runs and the one to visit after it, so panes
+    // may leave (or be destroyed) while the list is being walked.
+    static vesk_embedded_window *update_current;
+    static vesk_embedded_window *update_next;
 };
 
 #endif

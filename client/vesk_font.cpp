@@ -81,7 +81,7 @@ void vesk_font::bulk_change_font(const wxFont &font)
         wxFont::SetFaceName(face);
     wxFont::SetStyle(font.GetStyle());
     wxFont::SetUnderlined(font.GetUnderlined());
-    wxFont::SetWeight(font.GetWeight());
+    wxFont::SetNumericWeight(font.GetNumericWeight());
     SetPointSize(font.GetPointSize());
 }
 

@@ -1,0 +1,184 @@
+#include "vesk_embedded_window.h"
+
+#include <wx/dcclient.h>
+
+#include <algorithm>
+
+vesk_embedded_window *vesk_embedded_window::animation_head = nullptr;
+vesk_embedded_window *vesk_embedded_window::update_current = nullptr;
+vesk_embedded_window *vesk_embedded_window::update_next = nullptr;
+
+vesk_embedded_window::vesk_embedded_window(wxWindow *parent, wxWindowID id, const wxString &name, const wxPoint &pos,
+                                           const wxSize &size, long style)
+    : wxWindow(parent, id, pos, size, style, name),
+      buffer(new vesk_bitmap(std::max(size.x, 1), std::max(size.y, 1)))
+{
+    // The whole pane is painted from the back buffer: nothing is ever erased.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &vesk_embedded_window::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &vesk_embedded_window::OnEraseBackground, this);
+    Bind(wxEVT_SIZE, &vesk_embedded_window::OnSizeEvent, this);
+}
+
+vesk_embedded_window::~vesk_embedded_window()
+{
+    stop_animation();
+    if (update_current == this)
+        update_current = nullptr;
+    delete buffer;
+}
+
+int vesk_embedded_window::animation_callback(int ms)
+{
+    return 0;
+}
+
+void vesk_embedded_window::SetSize(int x, int y, int w, int h)
+{
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    int changed = 0;
+    if (w != buffer->GetWidth() || h != buffer->GetHeight()) {
+        delete buffer;
+        buffer = new vesk_bitmap(w, h);
+        changed = 1;
+    }
+    setting_size = true;
+    wxWindow::SetSize(x, y, w, h, wxSIZE_ALLOW_MINUS_ONE);
+    setting_size = false;
+    resize(changed);
+}
+
+void vesk_embedded_window::SetSize(int w, int h)
+{
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    int changed = 0;
+    if (w != buffer->GetWidth() || h != buffer->GetHeight()) {
+        delete buffer;
+        buffer = new vesk_bitmap(w, h);
+        changed = 1;
+    }
+    setting_size = true;
+    wxWindow::SetSize(w, h);
+    setting_size = false;
+    resize(changed);
+}
+
+// Sizes the toolkit sets on its own (sizers, a frame fitting its only child)
+// take the same road as SetSize once the toolkit has resolved its defaults.
+void vesk_embedded_window::DoSetSize(int x, int y, int width, int height, int size_flags)
+{
+    wxWindow::DoSetSize(x, y, width, height, size_flags);
+    if (setting_size || !buffer)
+        return;
+    wxRect r = GetRect();
+    SetSize(r.x, r.y, r.width, r.height);
+}
+
+void vesk_embedded_window::ResetSize()
+{
+    resize(1);
+}
+
+void vesk_embedded_window::repaint()
+{
+    if (!IsShown())
+        return;
+    repaint_dc(*buffer);
+    wxClientDC dc(this);
+    dc.DrawBitmap(*buffer, 0, 0, false);
+}
+
+void vesk_embedded_window::OnPaint(wxPaintEvent &event)
+{
+    wxPaintDC dc(this);
+    if (!IsShown())
+        return;
+    repaint_dc(*buffer);
+    dc.DrawBitmap(*buffer, 0, 0, false);
+}
+
+void vesk_embedded_window::OnEraseBackground(wxEraseEvent &event) {}
+
+void vesk_embedded_window::OnSizeEvent(wxSizeEvent &event) {}
+
+void vesk_embedded_window::start_animation()
+{
+    if (animating)
+        return;
+    next_animated = animation_head;
+    animation_head = this;
+    animating = true;
+}
+
+void vesk_embedded_window::stop_animation()
+{
+    if (!animating)
+        return;
+    if (update_next == this)
+        update_next = next_animated;
+    for (vesk_embedded_window **link = &animation_head; *link; link = &(*link)->next_animated) {
+        if (*link == this) {
+            *link = next_animated;
+            break;
+        }
+    }
+    next_animated = nullptr;
+    animating = false;
+}
+
+bool vesk_embedded_window::in_animation_list() const
+{
+    return animating;
+}
+
+// Walks the list newest first. The pane after the current one is remembered
+// before its callback runs, so the current pane may leave the list (or be
+// destroyed) during its own call; a pane that leaves while it is the one to
+// visit next is skipped.
+void vesk_embedded_window::animation_update(int ms)
+{
+    vesk_embedded_window *saved_current = update_current, *saved_next = update_next;
+    for (vesk_embedded_window *p = animation_head; p; p = update_next) {
+        update_current = p;
+        update_next = p->next_animated;
+        int keep = p->animation_callback(ms);
+        if (update_current && !keep)
+            update_current->stop_animation();
+    }
+    update_current = saved_current;
+    update_next = saved_next;
+}
+
+void vesk_embedded_window::start_newbie_demo_mode_flashing()
+{
+    flash_shown = 0;
+    flash_count = 16;
+    flash_elapsed = 0;
+    flash_period = 200;
+    start_animation();
+    flash_shown = flash_count;
+    repaint();
+}
+
+// One step every flash_period ms; a repaint only when the count changed. The
+// count never goes below 0, so a pane that stays in the list for other
+// reasons stops flashing cleanly. Returns whether flashing goes on.
+int vesk_embedded_window::flash_animation_step(int ms)
+{
+    flash_elapsed += ms;
+    if (flash_elapsed >= flash_period) {
+        if (ms >= flash_period)
+            flash_elapsed = 0;
+        else
+            flash_elapsed -= flash_period;
+        if (flash_count > 0)
+            --flash_count;
+    }
+    if (flash_count == flash_shown)
+        return flash_count > 0;
+    flash_shown = flash_count;
+    repaint();
+    return flash_count > 0;
+}
