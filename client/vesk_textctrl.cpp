@@ -10,6 +10,7 @@
 #include <wx/dcclient.h>
 
 #include "alloc.h"
+#include "qorinconfig.h"
 #include "util.h"
 #include "vesk_ansi_display.h"
 #include "vesk_font.h"
@@ -77,7 +78,7 @@ const int max_flash_steps = 1000000;
 // The one setting the store reads.
 int compact_mode_setting()
 {
-    return 0; // QorinConfig::GetCompactMode() once the settings model is in
+    return QorinConfig::GetCompactMode();
 }
 
 } // namespace
