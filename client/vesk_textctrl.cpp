@@ -53,6 +53,39 @@ void pool_give(pool &p, void *object)
     p.head = object;
 }
 
+// Chunks move between the pool and a store in batches, under one lock each.
+const int chunk_batch = 256;
+
+vesk_textctrl_chunk *take_chunks()
+{
+    std::lock_guard<std::mutex> guard(chunk_pool.lock);
+    vesk_textctrl_chunk *first = nullptr;
+    for (int i = 0; i < chunk_batch; i++) {
+        if (!chunk_pool.head)
+            chunk_pool.head = bulk_allocate(sizeof(vesk_textctrl_chunk), "class vesk_textctrl_chunk",
+                                            sizeof(vesk_textctrl_chunk) * objects_per_block);
+        void *object = chunk_pool.head;
+        void *next;
+        memcpy(&next, object, sizeof next);
+        chunk_pool.head = next;
+        vesk_textctrl_chunk *c = static_cast<vesk_textctrl_chunk *>(object);
+        c->next = first;
+        first = c;
+    }
+    return first;
+}
+
+void give_chunks(vesk_textctrl_chunk *first)
+{
+    std::lock_guard<std::mutex> guard(chunk_pool.lock);
+    while (first) {
+        vesk_textctrl_chunk *next = first->next;
+        memcpy(static_cast<void *>(first), &chunk_pool.head, sizeof chunk_pool.head);
+        chunk_pool.head = first;
+        first = next;
+    }
+}
+
 // Bytes 128..255 as look-alike ASCII (the Windows-1252 / Latin-1 upper half).
 // Text from the server never has them (its decoder shows such bytes as "."),
 // but text written locally can.
@@ -83,15 +116,25 @@ int compact_mode_setting()
 
 } // namespace
 
-vesk_textctrl_chunk *vesk_textctrl_chunk::allocate()
+vesk_textctrl_chunk *vesk_text_layout::new_chunk()
 {
-    return static_cast<vesk_textctrl_chunk *>(
-        pool_take(chunk_pool, sizeof(vesk_textctrl_chunk), "class vesk_textctrl_chunk"));
+    if (!spare)
+        spare = take_chunks();
+    vesk_textctrl_chunk *c = spare;
+    spare = c->next;
+    return c;
 }
 
-void vesk_textctrl_chunk::release(vesk_textctrl_chunk *chunk)
+// Puts a whole chain of chunks on the spare list.
+void vesk_text_layout::drop_chain(vesk_textctrl_chunk *first)
 {
-    pool_give(chunk_pool, chunk);
+    if (!first)
+        return;
+    vesk_textctrl_chunk *last = first;
+    while (last->next)
+        last = last->next;
+    last->next = spare;
+    spare = first;
 }
 
 // ---------------------------------------------------------------------------
@@ -176,6 +219,7 @@ vesk_text_layout::~vesk_text_layout()
     }
     delete[] lines;
     free_raw_chunks();
+    give_chunks(spare);
     free_flashes();
 }
 
@@ -203,12 +247,7 @@ vesk_textctrl_line *vesk_text_layout::create_line(int index)
 
 void vesk_text_layout::empty_line(vesk_textctrl_line *line)
 {
-    vesk_textctrl_chunk *chunk = line->first;
-    while (chunk) {
-        vesk_textctrl_chunk *next = chunk->next;
-        vesk_textctrl_chunk::release(chunk);
-        chunk = next;
-    }
+    drop_chain(line->first);
     line->first = nullptr;
     line->tail = &line->first;
     line->ended = 0;
@@ -226,12 +265,7 @@ void vesk_text_layout::empty_all_lines()
 
 void vesk_text_layout::free_raw_chunks()
 {
-    vesk_textctrl_chunk *chunk = raw_head;
-    while (chunk) {
-        vesk_textctrl_chunk *next = chunk->next;
-        vesk_textctrl_chunk::release(chunk);
-        chunk = next;
-    }
+    drop_chain(raw_head);
     raw_head = nullptr;
     raw_tail = &raw_head;
     raw_text.reset();
@@ -297,7 +331,7 @@ void vesk_text_layout::AppendRawText(const char *text)
     if (length == 0)
         return;
 
-    vesk_textctrl_chunk *raw = vesk_textctrl_chunk::allocate();
+    vesk_textctrl_chunk *raw = new_chunk();
     raw->color = text_color;
     raw->width = 0;
     raw->text = raw_text.copy(converted, length);
@@ -396,7 +430,7 @@ void vesk_text_layout::add_chunk_line(const char *text, size_t length, const ves
 {
     if (length > text_limit - 1)
         length = text_limit - 1;
-    vesk_textctrl_chunk *chunk = vesk_textctrl_chunk::allocate();
+    vesk_textctrl_chunk *chunk = new_chunk();
     chunk->color = raw->color;
     chunk->text = line_text.copy(text, length);
     chunk->width = calc_chunk_size(chunk->text);
@@ -469,7 +503,7 @@ void vesk_text_layout::break_and_advance_line(vesk_textctrl_line *line)
             // that did not fit, so there is one).
             rest = chunk->next;
         } else {
-            rest = vesk_textctrl_chunk::allocate();
+            rest = new_chunk();
             rest->color = chunk->color;
             rest->text = line_text.copy(chunk->text + offset, length - offset);
             rest->width = calc_chunk_size(rest->text);

@@ -39,18 +39,17 @@ private:
 };
 
 // One piece of text of one colour. Chunks come from a class-wide pool (blocks
-// of 65,536 chunks from bulk_allocate); a freed chunk goes back on the pool's
-// free list and its memory is never returned to the system. The width is kept
-// beside the colour so the record has no padding (32 bytes on 64-bit).
+// of 65,536 chunks from bulk_allocate), which each store draws from in
+// batches into a spare list of its own; a freed chunk goes on the store's
+// spare list (back to the pool when the store is destroyed), and chunk memory
+// is never returned to the system. The width is kept beside the colour so the
+// record has no padding (32 bytes on 64-bit).
 struct vesk_textctrl_chunk {
     vesk_color color;
     int width;                  // pixel width of text in the current font
     char *text;                 // NUL-terminated, at most 7,999 bytes, owned by
                                 // the store (its raw or its line text arena)
     vesk_textctrl_chunk *next;
-
-    static vesk_textctrl_chunk *allocate();
-    static void release(vesk_textctrl_chunk *chunk);
 };
 
 // One screen line: a chain of chunks. `tail` is the link the next chunk goes
@@ -165,6 +164,8 @@ private:
         int first;               // index of the first segment not yet finished
     };
 
+    vesk_textctrl_chunk *new_chunk();
+    void drop_chain(vesk_textctrl_chunk *first);
     vesk_textctrl_line *create_line(int index);
     void empty_line(vesk_textctrl_line *line);
     void empty_all_lines();
@@ -188,6 +189,7 @@ private:
 
     vesk_textctrl_chunk *raw_head = nullptr;
     vesk_textctrl_chunk **raw_tail = &raw_head;
+    vesk_textctrl_chunk *spare = nullptr; // freed chunks, linked by next
     vesk_text_arena raw_text;  // texts of the raw chunks, dropped by Clear
     vesk_text_arena line_text; // texts of the lines' chunks, dropped by every re-layout
 
