@@ -399,3 +399,58 @@ TEST_F(DisplayTest, OnlyAWidthChangeRelaysOut)
     display->SetSize(0, 0, 800 + 4 + display->get_scrollbar_width(), 5 * lh + 4);
     EXPECT_EQ(store->get_last_line(), 2);
 }
+
+TEST_F(DisplayTest, WheelLocksAndScrollsRightClickUnlocks)
+{
+    lines(0, 50);
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.m_wheelDelta = 120;
+    store->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_FALSE(display->scrolling_enabled());
+    EXPECT_EQ(store->get_view(), 47);
+    wheel.m_wheelRotation = -120;
+    store->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(store->get_view(), 50);
+    EXPECT_TRUE(display->scrolling_enabled()); // scrolled down to the last line
+
+    wheel.m_wheelRotation = 120;
+    store->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_FALSE(display->scrolling_enabled());
+    wxMouseEvent right(wxEVT_RIGHT_DOWN);
+    store->GetEventHandler()->ProcessEvent(right);
+    EXPECT_TRUE(display->scrolling_enabled());
+    EXPECT_EQ(store->get_view(), 50);
+}
+
+TEST_F(DisplayTest, FontChangeRelaysOutWithTheNewMetrics)
+{
+    vesk_font big(20, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+    int big_w = 0, big_h = 0;
+    big.GetCharacterSize('f', &big_w, &big_h);
+    ASSERT_GT(big_w, cw);
+    std::string text(100, 'x');
+    feed(text + "\n");
+    EXPECT_EQ(store->get_last_line(), 3); // 49 + 49 + 2 characters, then the new line
+    display->change_font(&big);
+    int per_line = (400 - 1) / big_w;
+    EXPECT_EQ(store->get_last_line(), (100 + per_line - 1) / per_line);
+    EXPECT_EQ(store->get_visible_line_count(), visible * lh / big_h);
+    display->change_font(global_font);
+    EXPECT_EQ(store->get_last_line(), 3);
+}
+
+TEST_F(DisplayTest, FocusGoesToTheInputLineThroughTheHook)
+{
+    std::vector<wxWindow *> asked;
+    vesk_ansi_display::focus_hook = [&](wxWindow *w) {
+        asked.push_back(w);
+        return 1;
+    };
+    wxFocusEvent got(wxEVT_SET_FOCUS);
+    store->GetEventHandler()->ProcessEvent(got);
+    display->GetEventHandler()->ProcessEvent(got);
+    display->get_scrollbar()->GetEventHandler()->ProcessEvent(got);
+    EXPECT_EQ(asked.size(), 3u);
+    vesk_ansi_display::focus_hook = nullptr;
+}
