@@ -1,0 +1,806 @@
+#include "vesk_ansi_display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <wx/string.h>
+
+#include "random.h"
+#include "vesk_font.h"
+#include "vesk_textctrl.h"
+
+// Slots: for white, red, yellow, green, cyan, blue, purple, default: dim,
+// normal, bright.
+const int ansi_color_default[24] = {
+    0x606060, 0xA0A0A0, 0xFFFFFF, 0x550000, 0xAA0000, 0xFF5555, 0x774000, 0xAA8800,
+    0xFFFF55, 0x005500, 0x00AA00, 0x55FF55, 0x008060, 0x0080AA, 0x40FFFF, 0x000088,
+    0x0000CC, 0x5050FF, 0x550088, 0xAA00CC, 0xFF40FF, 0x606060, 0xA0A0A0, 0xFFFFFF,
+};
+const int ansi_color_zmud[24] = {
+    0x404040, 0x808080, 0xFFFFFF, 0x400000, 0x800000, 0xFF0000, 0x404000, 0x808000,
+    0xFFFF00, 0x008000, 0x00B300, 0x00FF00, 0x004040, 0x008080, 0x00FFFF, 0x000040,
+    0x000080, 0x0000FF, 0x400040, 0x800080, 0xFF00FF, 0x404040, 0x808080, 0xFFFFFF,
+};
+// Normal white is brighter than bright white here: that is this palette.
+const int ansi_color_gmud[24] = {
+    0x404040, 0xFFFFFF, 0x808080, 0x400000, 0x800000, 0xFF0000, 0x404000, 0x808000,
+    0xFFFF00, 0x008000, 0x00B300, 0x00FF00, 0x004040, 0x008080, 0x00FFFF, 0x000040,
+    0x000080, 0x0000FF, 0x400040, 0x800080, 0xFF00FF, 0x404040, 0xFFFFFF, 0x808080,
+};
+const int ansi_color_bright[24] = {
+    0x404040, 0xCCCCCC, 0xFFFFFF, 0x800000, 0xCC0000, 0xFF8080, 0x808000, 0xCCCC00,
+    0xFFFF80, 0x008000, 0x00CC00, 0x80FF80, 0x008080, 0x00CCCC, 0x80FFFF, 0x000080,
+    0x0000CC, 0x8080FF, 0x800080, 0xCC00CC, 0xFF80FF, 0x404040, 0xCCCCCC, 0xFFFFFF,
+};
+
+const int *ansi_palette = ansi_color_default;
+
+const int *ansi_palette_for_setting(int setting)
+{
+    switch (setting) {
+    case 1:
+        return ansi_color_bright;
+    case 2:
+        return ansi_color_zmud;
+    case 3:
+        return ansi_color_gmud;
+    default:
+        return ansi_color_default;
+    }
+}
+
+namespace {
+
+const int ESC = 27;
+// Decoded text is handed on in blocks of at most this many bytes.
+const int decode_block = 256;
+// Text goes to the store in pieces that stay within its 7,999-byte append
+// limit even when every byte is a tab that becomes 8 spaces.
+const size_t direct_piece = 999;
+
+vesk_color color_from_rgb(int rgb)
+{
+    return vesk_color((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Render list entries
+
+vesk_render_list *vesk_render_list::make(vesk_text_arena &arena, const char *text, size_t length,
+                                         const vesk_color &color, int attribute, int code)
+{
+    void *memory = arena.allocate(offsetof(vesk_render_list, text) + length + 1, alignof(vesk_render_list));
+    vesk_render_list *entry = static_cast<vesk_render_list *>(memory);
+    entry->next = nullptr;
+    entry->color = color;
+    entry->attribute = attribute;
+    entry->code = code;
+    entry->length = static_cast<int>(length);
+    memcpy(entry->text, text, length);
+    entry->text[length] = 0;
+    return entry;
+}
+
+// ---------------------------------------------------------------------------
+// vesk_ansi_parser
+
+bool vesk_ansi_parser::trigger_disable = false;
+
+vesk_ansi_parser::vesk_ansi_parser() {}
+
+vesk_ansi_parser::~vesk_ansi_parser()
+{
+    clear_render_list();
+}
+
+void vesk_ansi_parser::clear_render_list()
+{
+    render_arena.reset();
+    render_head = nullptr;
+    render_tail = &render_head;
+}
+
+int vesk_ansi_parser::render_list_entries() const
+{
+    int n = 0;
+    for (const vesk_render_list *e = render_head; e; e = e->next)
+        n++;
+    return n;
+}
+
+void vesk_ansi_parser::flush_decoded(char *buf, int &n)
+{
+    if (n == 0)
+        return;
+    buf[n] = 0;
+    n = 0;
+    write(buf);
+}
+
+void vesk_ansi_parser::display_socket_data(const char *data, int len)
+{
+    if (!data || len <= 0)
+        return;
+    changed = true;
+    char buf[decode_block + 1];
+    int n = 0;
+    for (int i = 0; i < len; i++) {
+        unsigned char c = static_cast<unsigned char>(data[i]);
+        if (mode == MODE_ESCAPE) {
+            if (!bracket) {
+                if (c == '[') {
+                    bracket = true;
+                } else {
+                    mode = MODE_TEXT;
+                    process_ansi_code(c);
+                }
+            } else if (c >= '0' && c <= '9') {
+                accumulator = accumulator * 16 + (c - '0');
+            } else {
+                mode = MODE_TEXT;
+                process_ansi_code(accumulator, c);
+            }
+            continue;
+        }
+        if (c == ESC) {
+            flush_decoded(buf, n);
+            mode = MODE_ESCAPE;
+            bracket = false;
+            accumulator = 0;
+            continue;
+        }
+        if (c == '\t' || (c >= 28 && c <= 126)) {
+            buf[n++] = static_cast<char>(c);
+        } else if (c >= 128) {
+            buf[n++] = '.';
+        } else if (c == '\n') {
+            buf[n++] = '\n';
+            flush_decoded(buf, n);
+        } else {
+            continue; // 0..8, 11..26 (carriage return among them), 127
+        }
+        if (n >= decode_block)
+            flush_decoded(buf, n);
+    }
+    flush_decoded(buf, n);
+}
+
+void vesk_ansi_parser::process_ansi_code(int byte)
+{
+    if (byte != 'c')
+        return;
+    reset_colors();
+    int count = 2 * visible_lines() + 1;
+    count = std::max(1, std::min(count, 100000));
+    std::string feeds(static_cast<size_t>(count), '\n');
+    write(feeds.c_str());
+}
+
+void vesk_ansi_parser::process_ansi_code(uint32_t parameter, int final_byte)
+{
+    if (final_byte != 'm')
+        return;
+    switch (parameter) {
+    case 0x0:
+    case 0x22:
+        attribute = ANSI_NORMAL;
+        color_code = 0;
+        break;
+    case 0x1:
+        attribute = ANSI_BOLD;
+        break;
+    case 0x2:
+        attribute = ANSI_DIM;
+        break;
+    case 0x5:
+        attribute = ANSI_BLINK;
+        break;
+    case 0x7:
+        attribute = ANSI_REVERSE;
+        break;
+    case 0x31:
+    case 0x32:
+    case 0x33:
+    case 0x34:
+    case 0x35:
+    case 0x36:
+    case 0x37:
+        color_code = static_cast<int>(parameter);
+        break;
+    default:
+        break;
+    }
+    process_ansi_color();
+}
+
+void vesk_ansi_parser::process_ansi_color()
+{
+    int group;
+    switch (color_code) {
+    case 0:
+        group = 21;
+        break;
+    case 0x31:
+        group = 3;
+        break;
+    case 0x32:
+        group = 9;
+        break;
+    case 0x33:
+        group = 6;
+        break;
+    case 0x34:
+        group = 15;
+        break;
+    case 0x35:
+        group = 18;
+        break;
+    case 0x36:
+        group = 12;
+        break;
+    case 0x37:
+        group = 0;
+        break;
+    default:
+        return;
+    }
+    int slot = group + (attribute == ANSI_BOLD ? 2 : attribute == ANSI_DIM ? 0 : 1);
+    if (attribute == last_attribute && color_code == last_code)
+        return;
+    vesk_color rgb = color_from_rgb(ansi_palette[slot]);
+    rerender_save_color(rgb, attribute, color_code);
+    if (!suspended)
+        set_color_direct(rgb, attribute);
+    last_attribute = attribute;
+    last_code = color_code;
+}
+
+void vesk_ansi_parser::set_color(int attribute_code, int code)
+{
+    process_ansi_code(static_cast<uint32_t>(attribute_code), 'm');
+    process_ansi_code(static_cast<uint32_t>(code), 'm');
+}
+
+// Through yellow to white: the change is applied even if white was the last
+// applied pair.
+void vesk_ansi_parser::reset_colors()
+{
+    attribute = ANSI_NORMAL;
+    color_code = 0x33;
+    process_ansi_color();
+    color_code = 0x37;
+    process_ansi_color();
+}
+
+void vesk_ansi_parser::resync_colors()
+{
+    last_attribute = -1;
+    process_ansi_color();
+}
+
+void vesk_ansi_parser::write(const char *text)
+{
+    if (!text)
+        return;
+    size_t length = strlen(text);
+    rerender_save_string(text, length);
+    if (!suspended)
+        write_direct(text);
+    feed_line_hook(text);
+}
+
+void vesk_ansi_parser::feed_line_hook(const char *text)
+{
+    if (trigger_disable)
+        return;
+    for (const char *p = text; *p; p++) {
+        if (*p == '\n') {
+            trigger_disable = true;
+            single_line_trigger(line_buffer);
+            trigger_disable = false;
+            line_buffer.clear();
+        } else {
+            line_buffer.append(*p);
+        }
+    }
+}
+
+void vesk_ansi_parser::force_trigger_line()
+{
+    if (line_buffer.empty() || trigger_disable)
+        return;
+    trigger_disable = true;
+    single_line_trigger(line_buffer);
+    trigger_disable = false;
+    line_buffer.clear();
+}
+
+void vesk_ansi_parser::rerender_save_string(const char *text, size_t length)
+{
+    if (length == 0)
+        return;
+    if (pending.color != open.color || pending.attribute != open.attribute)
+        rerender_flush();
+    open_text.append(text, length);
+}
+
+void vesk_ansi_parser::rerender_flush()
+{
+    if (!open_text.empty()) {
+        vesk_render_list *entry =
+            vesk_render_list::make(render_arena, open_text.data(), open_text.size(), open.color, open.attribute,
+                                   open.code);
+        *render_tail = entry;
+        render_tail = &entry->next;
+        open_text.clear();
+        // Long runs would otherwise keep their peak capacity for good.
+        if (open_text.capacity() > 65536)
+            open_text.shrink_to_fit();
+    }
+    open = pending;
+}
+
+void vesk_ansi_parser::rerender_save_color(const vesk_color &rgb, int attr, int code)
+{
+    pending.color = rgb;
+    pending.attribute = attr;
+    pending.code = code;
+    if (open_text.empty())
+        open = pending;
+}
+
+void vesk_ansi_parser::reset_color_records()
+{
+    open = color_record();
+    pending = color_record();
+}
+
+// ---------------------------------------------------------------------------
+// vesk_ansi_scrollbar
+
+vesk_ansi_scrollbar::vesk_ansi_scrollbar(wxWindow *parent, wxWindowID id)
+    : wxScrollBar(parent, id, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL, wxDefaultValidator,
+                  "scrollBar")
+{
+}
+
+// ---------------------------------------------------------------------------
+// vesk_ansi_display
+
+std::function<int(wxWindow *)> vesk_ansi_display::focus_hook;
+std::function<void(vesk_ansi_display *)> vesk_ansi_display::lock_state_hook;
+
+int vesk_ansi_display::pass_focus(wxWindow *window)
+{
+    return focus_hook ? focus_hook(window) : 0;
+}
+
+vesk_ansi_display::vesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name)
+    : vesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE)
+{
+    textctrl = new vesk_textctrl(this, wxID_ANY, name + " text");
+    scrollbar = new vesk_ansi_scrollbar(this, wxID_ANY);
+    textctrl->owner = this;
+
+    Bind(wxEVT_MOUSEWHEEL, &vesk_ansi_display::mouseWheelEvent, this);
+    Bind(wxEVT_SET_FOCUS, &vesk_ansi_display::focus_handler, this);
+    scrollbar->Bind(wxEVT_SET_FOCUS, &vesk_ansi_display::focus_handler, this);
+    const wxEventTypeTag<wxScrollEvent> scroll_events[] = {
+        wxEVT_SCROLL_TOP,       wxEVT_SCROLL_BOTTOM,     wxEVT_SCROLL_LINEUP,
+        wxEVT_SCROLL_LINEDOWN,  wxEVT_SCROLL_PAGEUP,     wxEVT_SCROLL_PAGEDOWN,
+        wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED,
+    };
+    for (const auto &type : scroll_events)
+        scrollbar->Bind(type, &vesk_ansi_display::handle_scroll_event, this);
+
+    reset_colors();
+}
+
+vesk_ansi_display::~vesk_ansi_display()
+{
+    stop_animation();
+    // The children (text store, scrollbar) are destroyed by the toolkit.
+}
+
+void vesk_ansi_display::write_direct(const char *text)
+{
+    size_t length = strlen(text);
+    if (length <= direct_piece) {
+        textctrl->AppendRawText(text);
+        return;
+    }
+    char piece[direct_piece + 1];
+    for (size_t at = 0; at < length; at += direct_piece) {
+        size_t n = std::min(direct_piece, length - at);
+        memcpy(piece, text + at, n);
+        piece[n] = 0;
+        textctrl->AppendRawText(piece);
+    }
+}
+
+void vesk_ansi_display::clear_direct()
+{
+    textctrl->Clear();
+}
+
+int vesk_ansi_display::visible_lines()
+{
+    return textctrl->get_visible_line_count();
+}
+
+// The store keeps one background for the whole view, so reverse video cannot
+// swap colours per run: it turns the whole view dark grey.
+void vesk_ansi_display::set_color_direct(const vesk_color &rgb, int attr)
+{
+    vesk_color bg = (attr == ANSI_REVERSE) ? vesk_color(64, 64, 64) : vesk_color(0, 0, 0);
+    textctrl->SetTextColor(rgb, bg);
+}
+
+void vesk_ansi_display::suspend_updates()
+{
+    suspended = true;
+}
+
+void vesk_ansi_display::resume_updates()
+{
+    if (!suspended)
+        return;
+    suspended = false;
+    rerender();
+    repaint();
+    textctrl->repaint();
+}
+
+void vesk_ansi_display::rerender()
+{
+    rerender_flush();
+    textctrl->Clear();
+    for (const vesk_render_list *run = render_head; run; run = run->next) {
+        set_color_direct(run->color, run->attribute);
+        write_direct(run->text);
+    }
+    // Colour changes after the last run (with no text yet) must hold for the
+    // text that comes next, as they would have without the re-render.
+    set_color_direct(pending.color, pending.attribute);
+    scroll_to_bottom();
+}
+
+void vesk_ansi_display::clear_scrollback()
+{
+    rerender_flush();
+    clear_render_list();
+    if (!suspended)
+        textctrl->Clear();
+    reset_color_records();
+    reset_colors();
+}
+
+void vesk_ansi_display::set_line_wrap_enable(int on)
+{
+    textctrl->wrap = on != 0;
+    rerender();
+}
+
+void vesk_ansi_display::change_font(vesk_font *font)
+{
+    textctrl->set_display_font(font);
+    resync_colors();
+    set_scrollbar();
+    refresh();
+}
+
+void vesk_ansi_display::set_initial_font(vesk_font *font)
+{
+    textctrl->set_display_font(font);
+}
+
+void vesk_ansi_display::refresh()
+{
+    Refresh(false);
+    textctrl->Refresh(false);
+}
+
+void vesk_ansi_display::refresh_text()
+{
+    textctrl->Refresh(false);
+    set_scrollbar();
+}
+
+// ---------------------------------------------------------------------------
+// Layout and drawing
+
+void vesk_ansi_display::resize(int changed_size)
+{
+    wxSize size = GetClientSize();
+    int w = size.GetWidth();
+    int h = size.GetHeight();
+    int s = scrollbar->GetBestSize().GetWidth();
+    scrollbar->SetSize(w - s, 0, std::max(s, 1), std::max(h, 1));
+    enable_scrolling();
+    scrollbar->Show(scrollbar_enabled);
+    int sw = get_scrollbar_width();
+    if (frame)
+        textctrl->SetSize(2, 2, std::max(w - 4 - sw, 1), std::max(h - 4, 1));
+    else
+        textctrl->SetSize(0, 0, std::max(w - sw, 1), std::max(h, 1));
+    set_scrollbar();
+    Refresh(false);
+}
+
+void vesk_ansi_display::frame_colors(vesk_color *inner, vesk_color *outer) const
+{
+    if (flash_count > 0) {
+        vesk_color c = (flash_count & 1) ? vesk_color(255, 255, 255) : vesk_color(0, 0, 0);
+        *inner = c;
+        *outer = c;
+    } else if (!auto_scroll) {
+        *inner = vesk_color(192, 0, 0);
+        *outer = vesk_color(255, 0, 0);
+    } else {
+        *inner = vesk_color(128, 128, 128);
+        *outer = vesk_color(255, 255, 255);
+    }
+}
+
+void vesk_ansi_display::repaint_dc(vesk_bitmap &bitmap)
+{
+    bitmap.Clear(vesk_color(0, 0, 0));
+    if (!frame)
+        return;
+    int w = bitmap.GetWidth() - get_scrollbar_width();
+    int h = bitmap.GetHeight();
+    vesk_color inner, outer;
+    frame_colors(&inner, &outer);
+    bitmap.DrawLine(1, 1, w - 1, 1, inner);
+    bitmap.DrawLine(1, 1, 1, h - 1, inner);
+    bitmap.DrawLine(1, h - 2, w - 1, h - 2, inner);
+    bitmap.DrawLine(w - 2, 1, w - 2, h - 1, inner);
+    bitmap.DrawLine(0, 0, w, 0, outer);
+    bitmap.DrawLine(0, 0, 0, h, outer);
+    bitmap.DrawLine(0, h - 1, w, h - 1, outer);
+    bitmap.DrawLine(w - 1, 0, w - 1, h, outer);
+}
+
+// The frame's blinking (16 steps of 200 ms); the scrollbar is brought up to
+// date with every repaint from here.
+int vesk_ansi_display::animation_callback(int ms)
+{
+    flash_elapsed += ms;
+    if (flash_elapsed >= flash_period) {
+        flash_elapsed = (ms >= flash_period) ? 0 : flash_elapsed - flash_period;
+        if (flash_count > 0)
+            flash_count--;
+    }
+    if (flash_count == flash_shown)
+        return flash_count > 0;
+    flash_shown = flash_count;
+    repaint();
+    set_scrollbar();
+    return flash_count > 0;
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling. position mirrors the store's view.
+
+void vesk_ansi_display::scroll_to_bottom()
+{
+    int last = textctrl->get_last_line();
+    if (textctrl->top_anchored)
+        position = last + 1 - textctrl->get_visible_line_count();
+    else
+        position = last;
+    textctrl->ShowPosition(position);
+    position = textctrl->get_view();
+    set_scrollbar();
+}
+
+void vesk_ansi_display::lock_state_changed()
+{
+    refresh();
+    if (lock_state_hook)
+        lock_state_hook(this);
+}
+
+void vesk_ansi_display::disable_scrolling()
+{
+    if (!auto_scroll)
+        return;
+    if (!never_lock) {
+        auto_scroll = false;
+        textctrl->locked = true;
+        scroll_to_bottom();
+    }
+    lock_state_changed();
+}
+
+void vesk_ansi_display::enable_scrolling()
+{
+    if (auto_scroll)
+        return;
+    auto_scroll = true;
+    textctrl->locked = false;
+    scroll_to_bottom();
+    lock_state_changed();
+}
+
+void vesk_ansi_display::scroll_amount(int d)
+{
+    int last = textctrl->get_last_line();
+    int visible = textctrl->get_visible_line_count();
+    int p = position + d;
+    if (!textctrl->top_anchored) {
+        if (p < visible - 1)
+            p = visible - 1;
+        if (p >= last) {
+            p = last;
+            enable_scrolling();
+        }
+    } else {
+        if (p < 0)
+            p = 0;
+        int m = last + 1 - visible;
+        if (p >= m) {
+            p = m;
+            enable_scrolling();
+        }
+    }
+    textctrl->ShowPosition(p);
+    position = textctrl->get_view();
+    set_scrollbar();
+}
+
+static int half_page(int visible)
+{
+    return std::max(visible / 2, 1);
+}
+
+void vesk_ansi_display::scroll_up()
+{
+    scroll_amount(-half_page(textctrl->get_visible_line_count()));
+}
+
+void vesk_ansi_display::scroll_down()
+{
+    scroll_amount(half_page(textctrl->get_visible_line_count()));
+}
+
+void vesk_ansi_display::scroll_up(int n)
+{
+    int h = half_page(textctrl->get_visible_line_count());
+    scroll_amount(-std::max(std::min(n, h), 1));
+}
+
+void vesk_ansi_display::scroll_down(int n)
+{
+    int h = half_page(textctrl->get_visible_line_count());
+    scroll_amount(std::max(std::min(n, h), 1));
+}
+
+void vesk_ansi_display::disable_and_set_scroll_position_i(int p)
+{
+    int visible = textctrl->get_visible_line_count();
+    int last = textctrl->get_last_line();
+    int b = textctrl->top_anchored ? last + visible : last;
+    if (b > visible) {
+        position = textctrl->set_scrollbar_position(p);
+        if (position >= b) {
+            enable_scrolling();
+        } else {
+            if (auto_scroll && !never_lock) {
+                auto_scroll = false;
+                textctrl->locked = true;
+                lock_state_changed();
+            }
+            refresh();
+        }
+    } else {
+        position = p;
+        enable_scrolling();
+    }
+    if (!pass_focus(this))
+        SetFocus();
+}
+
+void vesk_ansi_display::disable_and_set_scroll_position(int p)
+{
+    refresh();
+    position = textctrl->set_scrollbar_position(p);
+    set_scrollbar();
+}
+
+int vesk_ansi_display::get_scroll_position() const
+{
+    return scrollbar->GetThumbPosition();
+}
+
+void vesk_ansi_display::set_scrollbar()
+{
+    int pos, range, thumb;
+    textctrl->get_scrollbar_data(&pos, &range, &thumb);
+    pos = std::max(pos, 0);
+    range = std::max(range, 0);
+    scrollbar->SetScrollbar(pos, thumb, range, thumb);
+}
+
+void vesk_ansi_display::set_scrollbar_enable(int on)
+{
+    bool enable = on != 0;
+    if (enable == scrollbar_enabled)
+        return;
+    scrollbar_enabled = enable;
+    resize(1);
+}
+
+int vesk_ansi_display::get_scrollbar_width() const
+{
+    return scrollbar_enabled ? scrollbar->GetSize().GetWidth() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void vesk_ansi_display::mouseWheelEvent(wxMouseEvent &event)
+{
+    int rotation = event.GetWheelRotation();
+    if (rotation == 0)
+        return;
+    disable_scrolling();
+    if (rotation > 0)
+        scroll_up(3);
+    else
+        scroll_down(3);
+}
+
+void vesk_ansi_display::handle_scroll_event(wxScrollEvent &event)
+{
+    disable_and_set_scroll_position_i(event.GetPosition());
+}
+
+void vesk_ansi_display::focus_handler(wxFocusEvent &event)
+{
+    if (!pass_focus(this))
+        event.Skip();
+}
+
+// ---------------------------------------------------------------------------
+// Debug fill ("//debugfill"): 100,000 lines of random words in random colours
+// straight into the store, to measure how the store grows.
+
+void vesk_ansi_display::generate_debug_fill_data()
+{
+    long characters = 0;
+    char word[16];
+    for (int line = 0; line < 100000; line++) {
+        int words = xrand(50);
+        for (int i = 0; i < words; i++) {
+            int letters = xrand(10) + 1;
+            for (int k = 0; k < letters; k++)
+                word[k] = static_cast<char>('a' + letters - k);
+            word[letters] = ' ';
+            word[letters + 1] = 0;
+            vesk_color fg(xrand(255), xrand(255), xrand(255));
+            vesk_color bg(xrand(255), xrand(255), xrand(255));
+            textctrl->SetTextColor(fg, bg);
+            textctrl->AppendRawText(word);
+            characters += letters + 1;
+        }
+        textctrl->AppendRawText("\n");
+        characters++;
+    }
+    set_color_direct(pending.color, pending.attribute);
+    char message[100];
+    snprintf(message, sizeof message, "%ld characters written (%ld kb).\n", characters, characters / 1000);
+    write(message);
+    printf("size of vesk_textctrl_chunk %5d\n", static_cast<int>(sizeof(vesk_textctrl_chunk)));
+    printf("size of vesk_textctrl_line  %5d\n", static_cast<int>(sizeof(vesk_textctrl_line)));
+    printf("size of wxString            %5d\n", static_cast<int>(sizeof(wxString)));
+    printf("size of vesk_render_list    %5d\n", static_cast<int>(sizeof(vesk_render_list)));
+    printf("entries in render list   %8d\n", render_list_entries());
+    fflush(stdout);
+    scroll_to_bottom();
+    refresh();
+}

@@ -1,0 +1,243 @@
+#ifndef VESK_ANSI_DISPLAY_H
+#define VESK_ANSI_DISPLAY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <wx/scrolbar.h>
+
+#include "buffer.h"
+#include "vesk_color.h"
+#include "vesk_embedded_window.h"
+#include "vesk_textctrl.h"
+
+class vesk_font;
+
+// The four ANSI palettes, 24 colours 0xRRGGBB each: for white, red, yellow,
+// green, cyan, blue, purple and the default colour, in that order, the dim,
+// normal and bright shade. ansi_palette selects the one all displays use for
+// text that arrives from now on (text already shown keeps its RGB values).
+extern const int ansi_color_default[24];
+extern const int ansi_color_zmud[24];
+extern const int ansi_color_gmud[24];
+extern const int ansi_color_bright[24];
+extern const int *ansi_palette;
+
+// The palette named by the setting font_colors_setting: 0 default, 1 bright,
+// 2 ZMud, 3 GMud; anything else gives the default palette.
+const int *ansi_palette_for_setting(int setting);
+
+// Text attributes. Exactly one is in force: a new attribute code replaces the
+// previous one.
+enum {
+    ANSI_NORMAL = 0,
+    ANSI_BLINK = 2,
+    ANSI_BOLD = 4,
+    ANSI_DIM = 8,
+    ANSI_REVERSE = 16,
+};
+
+// One run of the render list: text of one colour, in arrival order. The
+// colour code is the packed escape parameter (0 or 0x31..0x37). The text is
+// kept inline after the record (length bytes plus a NUL); records live in the
+// display's arena and are dropped all together by clear_scrollback.
+struct vesk_render_list {
+    vesk_render_list *next;
+    vesk_color color;
+    int attribute;
+    int code;
+    int length;
+    char text[1];
+
+    static vesk_render_list *make(vesk_text_arena &arena, const char *text, size_t length,
+                                  const vesk_color &color, int attribute, int code);
+};
+
+// The decoding half of the text display, free of the toolkit: the ANSI escape
+// parser, the colour model, the render list and the line hook. What it
+// decides goes to three outputs that the display implements: write_direct
+// (text to the scrollback store), set_color_direct (colour to the store) and
+// clear_direct (empty the store).
+//
+// Escapes (ECMA-48 CSI, as this game's server uses it: one parameter, final
+// byte "m" for SGR):
+//
+//   ESC c                 reset to normal white and push the old text out of
+//                         view with 2 x visible lines + 1 line feeds
+//   ESC [ digits final    digits are packed four bits each (31 -> 0x31; only
+//                         the last eight digits survive); any non-digit ends
+//                         the sequence, so ESC[1;31m is ESC[1; and "31m" is
+//                         shown as text
+//   ESC other             ignored
+//
+// SGR parameters: none/0/22 normal + default colour, 1 bold, 2 dim, 5 blink,
+// 7 reverse (the whole view's background turns dark grey), 31..37 colours;
+// everything else is ignored. The parser state survives between calls, so an
+// escape split across two reads decodes as if it had come in one.
+class vesk_ansi_parser {
+public:
+    vesk_ansi_parser();
+    virtual ~vesk_ansi_parser();
+    vesk_ansi_parser(const vesk_ansi_parser &) = delete;
+    vesk_ansi_parser &operator=(const vesk_ansi_parser &) = delete;
+
+    void display_socket_data(const char *data, int len);
+    void write(const char *text);
+    void set_color(int attribute_code, int color_code);
+    void reset_colors();
+    void resync_colors();
+    void process_ansi_code(int byte);
+    void process_ansi_code(uint32_t parameter, int final_byte);
+    void process_ansi_color();
+    void clear_render_list();
+
+    virtual void set_color_direct(const vesk_color &rgb, int attribute) = 0;
+
+    // Line hook: every line written is offered here (without its line feed).
+    virtual void single_line_trigger(Buffer &line) {}
+    void force_trigger_line();
+    bool trigger_pending() const { return !line_buffer.empty(); }
+
+    const vesk_render_list *get_render_list() const { return render_head; }
+    int render_list_entries() const;
+    vesk_color pending_color() const { return pending.color; }
+    int pending_attribute() const { return pending.attribute; }
+
+    int attribute = ANSI_NORMAL;
+    int color_code = 0;
+    int last_attribute = -1; // -1: nothing applied yet
+    int last_code = 0;
+    bool suspended = false;
+    bool changed = false;
+
+    // Keeps text written from inside the line hook out of the line buffer.
+    static bool trigger_disable;
+
+protected:
+    virtual void write_direct(const char *text) = 0;
+    virtual void clear_direct() = 0;
+    virtual int visible_lines() = 0;
+
+    void rerender_flush();
+    void rerender_save_string(const char *text, size_t length);
+    void rerender_save_color(const vesk_color &rgb, int attribute, int code);
+    void reset_color_records();
+    void feed_line_hook(const char *text);
+
+    struct color_record {
+        vesk_color color;
+        int attribute = 0;
+        int code = 0;
+    };
+    std::string open_text;
+    color_record open;
+    color_record pending;
+
+    vesk_render_list *render_head = nullptr;
+    vesk_render_list **render_tail = &render_head;
+    vesk_text_arena render_arena;
+
+private:
+    void flush_decoded(char *buf, int &n);
+
+    enum { MODE_TEXT, MODE_ESCAPE } mode = MODE_TEXT;
+    bool bracket = false;
+    uint32_t accumulator = 0;
+    Buffer line_buffer;
+};
+
+// The native vertical scrollbar beside a display's text.
+class vesk_ansi_scrollbar : public wxScrollBar {
+public:
+    vesk_ansi_scrollbar(wxWindow *parent, wxWindowID id);
+};
+
+// The pane that shows game text: decodes it (vesk_ansi_parser), stores and
+// draws it through its vesk_textctrl child, and steers scrolling. A 2-pixel
+// frame around the text is white/grey normally, red while the scrollback is
+// locked, and blinks white/black while flashing.
+//
+// Scroll states: following (auto-scroll on, store unlocked: the view follows
+// every new line) and locked (the view stays while text arrives below). A
+// display with never_lock (popups) never locks.
+//
+// Hooks into the main window, set once by it (class-wide, all displays share
+// them):
+//   focus_hook(window)      gives the focus back to the input line; returns 0
+//                           when it declines (the focus event then goes on)
+//   lock_state_hook(display) called after a display locked or unlocked (the
+//                           status bar shows the lock of the main display)
+class vesk_ansi_display : public vesk_embedded_window, public vesk_ansi_parser {
+public:
+    vesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name);
+    ~vesk_ansi_display() override;
+
+    void resize(int changed) override;
+    int animation_callback(int ms) override;
+    void repaint_dc(vesk_bitmap &bitmap) override;
+
+    void set_color_direct(const vesk_color &rgb, int attribute) override;
+    void suspend_updates();
+    void resume_updates();
+    void rerender();
+    void clear_scrollback();
+    void set_line_wrap_enable(int on);
+    void change_font(vesk_font *font);
+    void set_initial_font(vesk_font *font);
+    void refresh();
+    void refresh_text();
+    void generate_debug_fill_data();
+
+    // Scrolling.
+    void scroll_to_bottom();
+    void disable_scrolling();
+    void enable_scrolling();
+    void scroll_amount(int d);
+    void scroll_up();
+    void scroll_down();
+    void scroll_up(int n);
+    void scroll_down(int n);
+    void disable_and_set_scroll_position_i(int p);
+    void disable_and_set_scroll_position(int p);
+    int get_scroll_position() const;
+    void set_scrollbar();
+    void set_scrollbar_enable(int on);
+    int get_scrollbar_width() const;
+    bool scrolling_enabled() const { return auto_scroll; }
+    int get_position() const { return position; }
+
+    vesk_textctrl *get_textctrl() const { return textctrl; }
+    vesk_ansi_scrollbar *get_scrollbar() const { return scrollbar; }
+
+    // The frame's two ring colours as drawn now.
+    void frame_colors(vesk_color *inner, vesk_color *outer) const;
+
+    bool frame = true;
+    bool never_lock = false;
+
+    static std::function<int(wxWindow *)> focus_hook;
+    static std::function<void(vesk_ansi_display *)> lock_state_hook;
+    // Hands the focus on through focus_hook; 0 when there is none or it declined.
+    static int pass_focus(wxWindow *window);
+
+protected:
+    void write_direct(const char *text) override;
+    void clear_direct() override;
+    int visible_lines() override;
+
+private:
+    void mouseWheelEvent(wxMouseEvent &event);
+    void handle_scroll_event(wxScrollEvent &event);
+    void focus_handler(wxFocusEvent &event);
+    void lock_state_changed();
+
+    vesk_textctrl *textctrl;
+    vesk_ansi_scrollbar *scrollbar;
+    bool scrollbar_enabled = true;
+    bool auto_scroll = true;
+    int position = 0;
+};
+
+#endif
