@@ -102,7 +102,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
 
     menu_bar = new wxMenuBar;
     SetMenuBar(menu_bar);
-    set_palette_by_setting(QorinConfig::GetFontColors());
+    ansi_palette = ansi_palette_for_setting(QorinConfig::GetFontColors());
 
     SetBackgroundColour(*wxBLACK);
     input_window->get_line_edit()->SetFont(*global_font);
@@ -799,7 +799,7 @@ void vesk_mw::handle_event(const char *payload)
 {
     if (wordcmp(payload, "colorflash")) {
         if (QorinConfig::GetColorFlash())
-            output_target->parse_colorflash(next_arg(payload));
+            output_target->get_textctrl()->parse_colorflash(next_arg(payload));
         return;
     }
     if (strcmp(payload, "qorinpong") == 0)

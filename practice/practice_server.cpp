@@ -39,13 +39,15 @@ namespace {
 
 // --- ANSI colours --------------------------------------------------------
 
+// One code per escape sequence, as the game sends them: a semicolon is the
+// tag marker of the stream, and the client reads one parameter per sequence.
 const char *const RESET = "\x1b[0m";
-const char *const BOLD_YELLOW = "\x1b[1;33m";
-const char *const BOLD_CYAN = "\x1b[1;36m";
-const char *const CYAN = "\x1b[0;36m";
-const char *const GREEN = "\x1b[0;32m";
-const char *const BOLD_WHITE = "\x1b[1;37m";
-const char *const RED = "\x1b[0;31m";
+const char *const BOLD_YELLOW = "\x1b[1m\x1b[33m";
+const char *const BOLD_CYAN = "\x1b[1m\x1b[36m";
+const char *const CYAN = "\x1b[0m\x1b[36m";
+const char *const GREEN = "\x1b[0m\x1b[32m";
+const char *const BOLD_WHITE = "\x1b[1m\x1b[37m";
+const char *const RED = "\x1b[0m\x1b[31m";
 
 // --- the world -----------------------------------------------------------
 
@@ -293,6 +295,8 @@ void play_command(session &s, const std::string &line)
 {
     std::string rest;
     std::string word = first_word(line, &rest);
+    // Like a real game, every answer starts on a fresh line below the prompt.
+    send_text(s, "\r\n");
     if (word.empty()) {
         // nothing
     } else if (word == "look" || word == "l") {

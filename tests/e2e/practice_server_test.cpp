@@ -168,7 +168,8 @@ TEST(PracticeServer, LoginRoomsTwoPlayersPingAndCleanStop)
 
     player anna(server.port);
     ASSERT_TRUE(anna.connected);
-    ASSERT_TRUE(anna.expect("\x1b[1;33mWelcome to the Morvane practice grounds!"));
+    // One code per escape sequence: the stream reserves the semicolon for tags.
+    ASSERT_TRUE(anna.expect("\x1b[1m\x1b[33mWelcome to the Morvane practice grounds!"));
     anna.say("_qorin 0123 0.989-mac-dev-7\n");
     anna.say("anna\n");
     ASSERT_TRUE(anna.expect("Password: " + HIDE));
