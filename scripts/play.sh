@@ -18,5 +18,5 @@ if [ -n "$DISPLAY" ]; then
     ./build/morvane
 else
     echo "no DISPLAY: running the client under Xvfb"
-    xvfb-run -a -s "-screen 0 1280x1024x24" ./build/morvane
+    ./scripts/with-xvfb.sh ./build/morvane
 fi

@@ -9,12 +9,12 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$JOBS"
-(cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 300 -j"$JOBS")
+(cd build && ../scripts/with-xvfb.sh ctest --output-on-failure --timeout 300 -j"$JOBS")
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_BENCH=OFF
 cmake --build build-asan -j"$JOBS"
 # GTK and fontconfig keep caches for the life of the process; only real faults matter here.
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
-(cd build-asan && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 600 -j"$JOBS")
+(cd build-asan && ../scripts/with-xvfb.sh ctest --output-on-failure --timeout 600 -j"$JOBS")
 echo "all tests passed"
