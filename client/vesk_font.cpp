@@ -32,6 +32,8 @@ vesk_font::~vesk_font()
 // vesk_bitmap blends with. Codes 0..31 and 127 stay empty.
 void vesk_font::rebuild_font_glyphs()
 {
+    if (!IsOk())
+        return;
     ++build_count;
     wxBitmap scratch(1, 1, 32);
     wxMemoryDC measure(scratch);
