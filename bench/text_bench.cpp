@@ -271,3 +271,12 @@ static void BM_text_repaint_full_pane(benchmark::State &state)
         store->repaint_dc(store->back_buffer());
 }
 BENCHMARK(BM_text_repaint_full_pane)->Unit(benchmark::kMicrosecond);
+
+// One repaint of the display's own bitmap (the frame around a 984 x 600 pane).
+static void BM_text_display_frame_repaint(benchmark::State &state)
+{
+    pane p(984, 600);
+    for (auto _ : state)
+        p.display->repaint_dc(p.display->back_buffer());
+}
+BENCHMARK(BM_text_display_frame_repaint)->Unit(benchmark::kMicrosecond);

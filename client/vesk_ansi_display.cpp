@@ -403,7 +403,9 @@ vesk_ansi_display::vesk_ansi_display(wxWindow *parent, wxWindowID id, const wxSt
 vesk_ansi_display::~vesk_ansi_display()
 {
     stop_animation();
-    // The children (text store, scrollbar) are destroyed by the toolkit.
+    // The children (text store, scrollbar) are destroyed by the toolkit after
+    // this; the store must not call back into a display that is going away.
+    textctrl->owner = nullptr;
 }
 
 void vesk_ansi_display::write_direct(const char *text)

@@ -92,6 +92,8 @@ public:
     void process_ansi_code(uint32_t parameter, int final_byte);
     void process_ansi_color();
     void clear_render_list();
+    // Closes the open run into the render list (before reading the list whole).
+    void rerender_flush();
 
     virtual void set_color_direct(const vesk_color &rgb, int attribute) = 0;
 
@@ -120,7 +122,6 @@ protected:
     virtual void clear_direct() = 0;
     virtual int visible_lines() = 0;
 
-    void rerender_flush();
     void rerender_save_string(const char *text, size_t length);
     void rerender_save_color(const vesk_color &rgb, int attribute, int code);
     void reset_color_records();

@@ -637,37 +637,32 @@ int vesk_text_layout::add_colorflash(const char *payload)
     if (!read_steps(p, &steps))
         return 0;
 
-    // Count the well-formed pairs first so the segment array is made once.
-    flash_segment segments[64];
-    int count = 0;
-    segments[count++] = {to, steps, 0};
+    colorflash *flash = new colorflash;
+    flash->current = from;
+    flash->first = 0;
+    flash->segments.push_back({to, steps, 0});
     for (;;) {
         p = next_arg(p);
-        if (!p || count == 64)
+        if (!p)
             break;
         vesk_color target = GetColorFromHexString(p);
         const char *steps_word = next_arg(p);
         int more;
         if (!read_steps(steps_word, &more))
             break;
-        segments[count++] = {target, more, 0};
+        flash->segments.push_back({target, more, 0});
         p = steps_word;
     }
-
-    colorflash *flash = new colorflash;
-    flash->current = from;
-    flash->segments = new flash_segment[count];
-    std::copy(segments, segments + count, flash->segments);
-    flash->count = count;
-    flash->first = 0;
     flash->next = flashes;
     flashes = flash;
 
-    int length = 0;
-    for (int i = 0; i < count; i++)
-        length += segments[i].steps + 1;
+    int64_t length = 0;
+    for (const flash_segment &segment : flash->segments)
+        length += segment.steps + 1;
+    if (length > INT32_MAX)
+        length = INT32_MAX;
     calc_colorflash_color();
-    return length;
+    return static_cast<int>(length);
 }
 
 // Each flash contributes, per channel, (M x T + (L - M) x current) / L for its
@@ -683,11 +678,10 @@ vesk_color vesk_text_layout::calc_colorflash_color()
     colorflash **link = &flashes;
     while (*link) {
         colorflash *flash = *link;
-        if (flash->first >= flash->count) {
+        if (flash->first >= flash->segments.size()) {
             // Finished: drop it and go on with the older flashes, so they do
             // not blink to the base colour for a tick.
             *link = flash->next;
-            delete[] flash->segments;
             delete flash;
             continue;
         }
@@ -726,7 +720,6 @@ void vesk_text_layout::free_flashes()
 {
     while (flashes) {
         colorflash *next = flashes->next;
-        delete[] flashes->segments;
         delete flashes;
         flashes = next;
     }

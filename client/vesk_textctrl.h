@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <vector>
 
 #include "vesk_color.h"
 #include "vesk_embedded_window.h"
@@ -159,9 +160,8 @@ private:
     struct colorflash {
         colorflash *next;
         vesk_color current;
-        flash_segment *segments; // owned array
-        int count;               // segments in the array
-        int first;               // index of the first segment not yet finished
+        std::vector<flash_segment> segments;
+        size_t first; // index of the first segment not yet finished
     };
 
     vesk_textctrl_chunk *new_chunk();

@@ -283,6 +283,13 @@ TEST(TextLayout, ColourFlashPayloads)
         for (int i = 0; i < 50 && store.colorflash_active(); i++)
             store.calc_colorflash_color();
     }
+    // A long colour sequence keeps all its segments.
+    std::string rainbow = "000000 ff0000 1";
+    for (int i = 0; i < 200; i++)
+        rainbow += (i % 2) ? " ff0000 1" : " 0000ff 1";
+    vesk_text_layout store;
+    EXPECT_EQ(store.add_colorflash(rainbow.c_str()), 201 * 2);
+
     EXPECT_EQ(vesk_text_layout::GetColorFromHexString("12345"), vesk_color(0, 0, 0));
     EXPECT_EQ(vesk_text_layout::GetColorFromHexString("123456 rest"), vesk_color(0x12, 0x34, 0x56));
 }
