@@ -289,6 +289,15 @@ void vesk_mw::resize()
 }
 
 void vesk_mw::enable_automap() {}
+
+void vesk_mw::set_automap_display_enable(int on)
+{
+    QorinConfig::SetAutomapEnable(on);
+    check_menu_item(CHECK_AUTOMAP, on);
+    enable_menu_items();
+    enable_automap();
+    resize();
+}
 void vesk_mw::set_automap_dock_state() {}
 void vesk_mw::set_group_display_dock_state() {}
 
@@ -468,8 +477,18 @@ void vesk_mw::process_socket_data(const char *data, int len)
         main_display->refresh_text();
 }
 
+// Plain text from the stream. While a channel is diverted ("chdiv") it belongs
+// to the channel window, and also to the main display when the channel window
+// is off or duplicates its text there; otherwise it goes to the output target
+// ("append", "divert").
 void vesk_mw::display_socket_data(const char *data, int len)
 {
+    if (channel_diverted) {
+        // The channel window's display_socket_data joins here.
+        if (!QorinConfig::GetChannelWindow() || QorinConfig::GetChannelDupe())
+            main_display->display_socket_data(data, len);
+        return;
+    }
     output_target->display_socket_data(data, len);
 }
 
@@ -734,6 +753,10 @@ vesk_tag match_tag_name(const char *name, int *number)
     return TAG_UNKNOWN;
 }
 
+// Tags arrive as a name and a payload cut from the stream (payload at most
+// 14,999 bytes, NUL-terminated). Payloads are blank-separated words; numbers
+// follow atoi (a word that is no number reads as 0). A tag whose pane is not
+// part of this build is accepted and ignored.
 void vesk_mw::process_tagged_data(const char *name, const char *payload, int len)
 {
     if (!payload)
@@ -743,11 +766,42 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
     case TAG_LOGIN:
         handle_login(payload);
         break;
+    case TAG_MAP:      // the automap model queues the update
+    case TAG_WALKFAIL: // the automap renderer bumps
+    case TAG_AREANAME:
+    case TAG_COMBAT:
+        break;
+    case TAG_DIRS:
+        handle_dirs(payload);
+        break;
+    case TAG_NCOMBAT:
+        // The automap leaves combat mode; the enemy bar empties.
+        display_enemy_hp("");
+        break;
     case TAG_UUID:
         set_uuid(payload);
         break;
+    case TAG_ENEMYHP:
+        display_enemy_hp(payload);
+        break;
+    case TAG_GROUP: // the group display's update
+        break;
+    case TAG_XPP:
+        display_xp_percentages(payload);
+        break;
     case TAG_EVENT:
         handle_event(payload);
+        break;
+    case TAG_HP:
+        display_hp(payload);
+        break;
+    case TAG_SOUND:
+        if (QorinConfig::GetSystemAudio()) {
+            // The sound pack's parse_audio_tag plays or fetches the effect.
+        }
+        break;
+    case TAG_BCLEAR:        // the hint bar clears its buttons
+    case TAG_WINDOW_CREATE: // the popup manager creates the window
         break;
     case TAG_APPEND:
         qorin_append(payload);
@@ -755,46 +809,145 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
     case TAG_UNAPPEND:
         qorin_unappend();
         break;
+    case TAG_CHDIV:
+        channel_divert(payload);
+        break;
+    case TAG_CHUDIV:
+        channel_undivert();
+        break;
     case TAG_DIVERT:
         qorin_divert(payload);
         break;
     case TAG_UNDIVERT:
         qorin_undivert();
         break;
-    case TAG_CHDIV:
-        channel_diverted = 1;
-        break;
-    case TAG_CHUDIV:
-        channel_diverted = 0;
-        break;
     case TAG_CONFIG:
         config_cmd_process(payload);
         break;
-    default:
-        // Tags whose panes are not part of this build are accepted and ignored.
+    case TAG_SKYSTATE: // the status bar's sky display
+    case TAG_ICONS:    // the status bar's condition icons
+        break;
+    case TAG_VOTEMENU:
+        handle_votemenu(name, payload);
+        break;
+    case TAG_FKEY_BUTTON: // the F-key bar's setup_button(name, payload)
+    case TAG_HINT_BUTTON: // the hint bar's setup_button(name, payload)
+        break;
+    case TAG_UNKNOWN:
         break;
     }
+    (void)len;
 }
 
+// "login" NAME: the character's name up to the first line feed; empty for a
+// login that keeps the current title and configuration.
 void vesk_mw::handle_login(const char *payload)
 {
     if (payload[0]) {
         char name[Buffer::capacity];
         safe_strcpy(name, payload, sizeof name);
         name[strcspn(name, "\n")] = 0;
-        SetTitle(wxString("Morvane - Player ") + wxString::FromUTF8(name));
-        QorinConfig::UseConfig(wxString::FromUTF8(name));
+        // Server text is single-byte.
+        wxString character(name, wxConvISO8859_1);
+        SetTitle(wxString("Morvane - Player ") + character);
+        QorinConfig::UseConfig(character);
     }
     login_time = time(nullptr);
     logged_in = 1;
     input_window->get_line_edit()->swap_history(1);
     enable_automap();
+    // The F-key buttons are enabled here once the F-key bar exists.
+
+    show_status_bar(QorinConfig::GetStatusBar());
+    show_sky_bar(QorinConfig::GetSkyBar());
+
+    const int enemy = QorinConfig::GetEnemyHpbarEnable(), exp = QorinConfig::GetExpDisplay(),
+              hpbar = QorinConfig::GetHpbarEnable();
+    show_status_display(enemy || hpbar || exp);
+    status_display_show_enemy_hp(enemy);
+    status_display_show_exp(exp);
+    status_display_show_hp(hpbar);
+
     input_window->get_line_edit()->enable_echo();
     resize();
     Refresh();
     status_report_due = 1;
 }
 
+void parse_dirs(const char *payload, int *switch_to, int *mask)
+{
+    *switch_to = -1;
+    *mask = -1;
+    if (!payload)
+        return;
+    while (*payload == ' ' || *payload == '\t' || *payload == '\n')
+        payload++;
+    if (wordcmp(payload, "on"))
+        *switch_to = 1;
+    else if (wordcmp(payload, "off"))
+        *switch_to = 0;
+    const char *exits = next_arg(payload);
+    // Two characters of 5 bits each, "A" (65) = 0 to "`" (96) = 31, the first
+    // one the high bits: bits 0..4 north, north-east, east, south-east, south;
+    // bits 5..9 south-west, west, north-west, up, down. Characters out of that
+    // range keep only their low 5 bits, so the set stays 10 bits wide.
+    if (!exits || !exits[1] || exits[1] == ' ' || exits[1] == '\t' || exits[1] == '\n')
+        return;
+    *mask = (((unsigned char)exits[0] - 65) & 31) << 5 | (((unsigned char)exits[1] - 65) & 31);
+}
+
+void vesk_mw::handle_dirs(const char *payload)
+{
+    int switch_to, mask;
+    parse_dirs(payload, &switch_to, &mask);
+    if (switch_to != -1)
+        direction_buttons_enabled = switch_to;
+    if (mask != -1)
+        exit_mask = mask;
+}
+
+// The vital bars pane repaints from status_values; until it is part of the
+// window only the request is counted.
+void vesk_mw::status_display_repaint() { status_values.repaint_count++; }
+
+void vesk_mw::display_hp(const char *payload)
+{
+    if (status_values.store_hp(payload))
+        status_display_repaint();
+}
+
+void vesk_mw::display_enemy_hp(const char *payload)
+{
+    if (!payload[0]) {
+        status_values.clear_enemy();
+        if (QorinConfig::GetEnemyHpbarEnable())
+            status_display_repaint();
+        else
+            status_values.enemy_enabled = 0;
+    } else {
+        switch (status_values.store_enemy_hp(payload)) {
+        case vesk_status_values::ENEMY_PERCENT_ONLY:
+            return;
+        case vesk_status_values::ENEMY_NAME_CHANGED:
+        case vesk_status_values::ENEMY_PERCENT_CHANGED:
+            status_display_repaint();
+            break;
+        case vesk_status_values::ENEMY_UNCHANGED:
+            break;
+        }
+    }
+    show_status_display(QorinConfig::GetEnemyHpbarEnable() || QorinConfig::GetHpbarEnable() ||
+                        QorinConfig::GetExpDisplay());
+}
+
+void vesk_mw::display_xp_percentages(const char *payload)
+{
+    if (status_values.store_xp_percentages(payload) && QorinConfig::GetExpDisplay())
+        status_display_repaint();
+}
+
+// "event": "colorflash FROM TO STEPS ..." flashes the background of the
+// current output target; "qorinpong" answers the ping.
 void vesk_mw::handle_event(const char *payload)
 {
     if (wordcmp(payload, "colorflash")) {
@@ -803,7 +956,35 @@ void vesk_mw::handle_event(const char *payload)
         return;
     }
     if (strcmp(payload, "qorinpong") == 0)
-        last_ping_ms = ping_watch.Time();
+        last_ping_ms = (int)ping_watch.Time();
+}
+
+void vesk_mw::channel_divert(const char *name)
+{
+    // The channel window's set_divert_channel(name) joins here.
+    channel_diverted = 1;
+}
+
+void vesk_mw::channel_undivert()
+{
+    // The channel window's clear_divert_channel joins here.
+    channel_diverted = 0;
+}
+
+// "votemenuN": entry N of the voting table; then the "&Vote" menu, when the
+// menu bar has one, is built again in its place.
+void vesk_mw::handle_votemenu(const char *name, const char *payload)
+{
+    setup_vote_menu(name + 8, payload);
+    if (!menu_bar)
+        return;
+    int pos = menu_bar->FindMenu("&Vote");
+    if (pos == wxNOT_FOUND)
+        return;
+    delete menu_bar->Remove((size_t)pos);
+    wxMenu *menu = create_voting_menu();
+    if (menu)
+        menu_bar->Insert((size_t)pos, menu, "&Vote");
 }
 
 // Output targets. Popup windows are looked up by name; without a window of
@@ -873,7 +1054,13 @@ void vesk_mw::config_cmd_process(const char *payload)
         else if (disable)
             setter(0);
     };
-    if (wordcmp(payload, "hint_buttons"))
+    if (wordcmp(payload, "automap")) {
+        if ((enable || flash) && !QorinConfig::GetAutomapEnable())
+            set_automap_display_enable(1);
+        else if (disable && QorinConfig::GetAutomapEnable())
+            set_automap_display_enable(0);
+        // "flash": the automap display's demonstration flashing joins here.
+    } else if (wordcmp(payload, "hint_buttons"))
         toggle(QorinConfig::SetHintButton, true);
     else if (wordcmp(payload, "fkey_buttons"))
         toggle(QorinConfig::SetFkeyButton, false);
@@ -979,11 +1166,11 @@ void vesk_mw::button_font_resync() { QorinConfig::SetButtonFont(global_button_sm
 void vesk_mw::show_channel_window(int show) { relayout(); }
 void vesk_mw::show_status_bar(int show) {}
 void vesk_mw::show_sky_bar(int show) {}
-void vesk_mw::show_status_display(int show) {}
+void vesk_mw::show_status_display(int show) { status_values.shown = show != 0; }
 void vesk_mw::hide_group_display() {}
-void vesk_mw::status_display_show_exp(int on) {}
-void vesk_mw::status_display_show_hp(int on) {}
-void vesk_mw::status_display_show_enemy_hp(int on) {}
+void vesk_mw::status_display_show_exp(int on) { status_values.exp_enabled = on != 0; }
+void vesk_mw::status_display_show_hp(int on) { status_values.hp_enabled = on != 0; }
+void vesk_mw::status_display_show_enemy_hp(int on) { status_values.enemy_enabled = on != 0; }
 void vesk_mw::set_automap_size(int size) {}
 void vesk_mw::enable_menu_items() {}
 void vesk_mw::update_automap() { enable_automap(); }

@@ -11,12 +11,14 @@
 #include "qorinconfig.h"
 #include "vesk_frame.h"
 #include "vesk_lineedit.h"
+#include "vesk_status_display.h"
 #include "vesk_stream_parser.h"
 
 class vesk_ansi_display;
 class vesk_main_window;
 class vesk_input_window;
 class vesk_bitmap;
+class wxMenu;
 class wxMenuBar;
 
 // Event ids of the main window's three timers.
@@ -60,6 +62,13 @@ public:
     int last_client_width = -1;
     int last_client_height = -1;
     wxStopWatch ping_watch;
+
+    // What the vital bars show ("hp", "enemyhp", "xpp"); the pane draws it.
+    vesk_status_values status_values;
+    // The direction pad's state from "dirs": all buttons enabled or not, and
+    // the exits of the player's room (also the automap's exit set).
+    int direction_buttons_enabled = 0;
+    int exit_mask = 0;
 
     // Operations other parts call.
     void resize();
@@ -176,12 +185,25 @@ public:
     void OnEraseBackground(wxEraseEvent &event);
 
     void send_ping();
-    int last_ping_ms = -1;  // round trip of the last answered ping
+    int last_ping_ms = -1;  // round trip of the last answered ping (the status bar shows it)
     void periodic_save();
 
     // Tag handlers.
     void handle_login(const char *payload);
     void handle_event(const char *payload);
+    void handle_dirs(const char *payload);
+    void display_hp(const char *payload);
+    void display_enemy_hp(const char *payload);
+    void display_xp_percentages(const char *payload);
+    void status_display_repaint();
+    void channel_divert(const char *name);
+    void channel_undivert();
+    void set_automap_display_enable(int on);
+    void handle_votemenu(const char *name, const char *payload);
+    // Voting menu: stores one entry of a "votemenu" tag; builds the menu
+    // from the table (null when it has no site).
+    void setup_vote_menu(const char *index_text, const char *payload);
+    wxMenu *create_voting_menu();
     void qorin_append(const char *name);
     void qorin_unappend();
     void qorin_divert(const char *name);
@@ -247,3 +269,8 @@ enum vesk_tag {
 // "b", which are followed by a number (`number` receives it; "b" + "f..." is
 // never a hint button).
 vesk_tag match_tag_name(const char *name, int *number);
+
+// "dirs" payload: [ "on" | "off" ] [ two letters ]. *switch_to becomes 1 for
+// "on", 0 for "off", -1 otherwise; *mask the 10-bit exit set of the second
+// word's first two characters, or -1 when there is none.
+void parse_dirs(const char *payload, int *switch_to, int *mask);

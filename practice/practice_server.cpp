@@ -14,6 +14,18 @@
 // understood: the hello line "_qorin UUID VERSION" (ignored), "qorinping"
 // (answered with the "event" tag "qorinpong") and "qorinstatus ..." (ignored).
 //
+// Tags sent while playing, as the game sends them:
+//   "login"   NAME                       once the password was given
+//   "hp"      HP HPMAX MANA MANAMAX MV MVMAX   after every command and on change
+//   "dirs"    "on" XY                    on arrival in a room: the exit set,
+//             10 bits (0 north, 1 north-east, 2 east, 3 south-east, 4 south,
+//             5 south-west, 6 west, 7 north-west, 8 up, 9 down) as two
+//             characters 'A' + (bits 5..9) and 'A' + (bits 0..4)
+//   "enemyhp" PERCENT NAME               each round of a fight; bare at its end
+//   "xpp"     V1 V2                      experience (tenths of a percent) after a kill
+//   "config"  WORD ACTION                on "tutorial": points out the panes
+//   "event"   "qorinpong"                the answer to "qorinping"
+//
 // Usage: morvane-practice [--port N]   (default 4000; 0 picks a free port).
 // Listens on 127.0.0.1 only and prints the port it listens on. Serves several
 // players at once from one poll() loop; SIGTERM and SIGINT end it cleanly.
@@ -32,6 +44,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -87,6 +100,42 @@ const room ROOMS[] = {
      {-1, -1, 1, -1}},
 };
 const int START_ROOM = 0;
+const int CHAPEL = 4;
+
+// Each player meets their own copy of a room's monster.
+struct monster {
+    int room;
+    const char *keyword;
+    const char *name;         // as the enemy bar shows it
+    const char *description;  // the line in the room
+    int hp;
+    int bite;                 // most damage per round
+};
+
+const monster MONSTERS[] = {
+    {3, "rat", "a giant rat", "A giant rat scurries around the well, squeaking.", 40, 6},
+    {5, "goat", "a wild goat", "A wild goat eyes you from a rock, chewing.", 60, 9},
+};
+
+const monster *monster_in(int room_index)
+{
+    for (const monster &m : MONSTERS) {
+        if (m.room == room_index) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+constexpr long ROUND_MS = 700;   // one round of a fight
+constexpr long REGEN_MS = 4000;  // resting heals this often
+
+long now_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
 
 // --- sessions ------------------------------------------------------------
 
@@ -107,6 +156,16 @@ struct session {
     std::string out;
     std::string name;
     int room = START_ROOM;
+
+    int hp = 120, hp_max = 120, mana = 80, mana_max = 80, mv = 100, mv_max = 100;
+    int exp = 0;    // tenths of a percent towards the next level
+    int kills = 0;
+    unsigned random = 12345;  // the same fights every run
+
+    const monster *enemy = nullptr;  // while fighting
+    int enemy_hp = 0;
+    long next_round = 0;
+    long next_regen = 0;
 };
 
 std::vector<session> sessions;
@@ -192,6 +251,55 @@ void send_pong(session &s)
     send_tag(s, "event", "qorinpong");
 }
 
+void send_vitals(session &s)
+{
+    send_tag(s, "hp", std::to_string(s.hp) + " " + std::to_string(s.hp_max) + " " + std::to_string(s.mana) + " " +
+                          std::to_string(s.mana_max) + " " + std::to_string(s.mv) + " " + std::to_string(s.mv_max));
+}
+
+void send_enemy(session &s)
+{
+    if (!s.enemy) {
+        send_bare_tag(s, "enemyhp");
+        return;
+    }
+    int percent = s.enemy_hp * 100 / s.enemy->hp;
+    send_tag(s, "enemyhp", std::to_string(percent < 0 ? 0 : percent) + " " + s.enemy->name);
+}
+
+void send_experience(session &s)
+{
+    send_tag(s, "xpp", std::to_string(s.exp) + " " + std::to_string(s.kills * 125 % 1000));
+}
+
+// The exit set of the room, 5 bits per character.
+void send_exits(session &s, const int exits[4])
+{
+    static const int bit[4] = {0, 2, 4, 6};  // north, east, south, west
+    int mask = 0;
+    for (int d = 0; d < 4; d++) {
+        if (exits[d] >= 0) {
+            mask |= 1 << bit[d];
+        }
+    }
+    std::string payload = "on ";
+    payload += static_cast<char>('A' + (mask >> 5));
+    payload += static_cast<char>('A' + (mask & 31));
+    send_tag(s, "dirs", payload);
+}
+
+// "tutorial": the game points out the client's panes.
+void send_tutorial(session &s)
+{
+    send_text(s, "The buttons at the right of your window suggest what to try next.\r\n");
+    send_tag(s, "config", "hint_buttons flash");
+    send_text(s, "The bars above the input line show your health, mana and movement.\r\n");
+    send_tag(s, "config", "status_bar enable");
+    send_tag(s, "config", "status_bar flash");
+    send_text(s, "The purple bar shows your experience towards the next level.\r\n");
+    send_tag(s, "config", "exp_bar enable");
+}
+
 // --- telnet echo -------------------------------------------------------------
 
 void hide_input(session &s)
@@ -221,6 +329,10 @@ void send_room(session &s)
         }
     }
     send_text(s, std::string(CYAN) + "[Exits: " + (exits.empty() ? "none" : exits) + "]" + RESET + "\r\n");
+    send_exits(s, r.exits);
+    if (const monster *m = monster_in(s.room)) {
+        send_text(s, std::string(RED) + m->description + RESET + "\r\n");
+    }
     for (const session &other : sessions) {
         if (&other != &s && other.state == PLAYING && other.room == s.room) {
             send_text(s, std::string(BOLD_WHITE) + other.name + RESET + " is here.\r\n");
@@ -239,6 +351,18 @@ void tell_room(const session &s, int room_index, const std::string &text)
     }
 }
 
+unsigned roll(session &s, unsigned low, unsigned high)
+{
+    s.random = s.random * 1103515245u + 12345u;
+    return low + (s.random >> 16) % (high - low + 1);
+}
+
+void end_fight(session &s)
+{
+    s.enemy = nullptr;
+    send_enemy(s);
+}
+
 void move(session &s, int direction)
 {
     int to = ROOMS[s.room].exits[direction];
@@ -246,10 +370,97 @@ void move(session &s, int direction)
         send_text(s, "You cannot go that way.\r\n");
         return;
     }
+    if (s.mv <= 0) {
+        send_text(s, "You are too exhausted.\r\n");
+        return;
+    }
+    s.mv--;
+    if (s.enemy) {
+        send_text(s, std::string("You flee from ") + s.enemy->name + "!\r\n");
+        end_fight(s);
+    }
     tell_room(s, s.room, s.name + " leaves " + DIRECTION_NAMES[direction] + ".");
     s.room = to;
     tell_room(s, s.room, s.name + " arrives.");
     send_room(s);
+}
+
+void start_fight(session &s, const std::string &target)
+{
+    const monster *m = monster_in(s.room);
+    if (s.enemy) {
+        send_text(s, "You are already fighting!\r\n");
+        return;
+    }
+    if (target.empty()) {
+        send_text(s, "Kill whom?\r\n");
+        return;
+    }
+    if (!m || std::string(m->keyword).compare(0, target.size(), target) != 0) {
+        send_text(s, "They aren't here.\r\n");
+        return;
+    }
+    s.enemy = m;
+    s.enemy_hp = m->hp;
+    s.next_round = now_ms() + ROUND_MS;
+    send_text(s, std::string(BOLD_WHITE) + "You attack " + m->name + "!" + RESET + "\r\n");
+    send_enemy(s);
+}
+
+// One round of s's fight, when it is due.
+void fight_round(session &s)
+{
+    const monster *m = s.enemy;
+    int hit = static_cast<int>(roll(s, 10, 18));
+    s.enemy_hp -= hit;
+    send_text(s, "\r\nYou hit " + std::string(m->name) + ". (" + std::to_string(hit) + ")\r\n");
+    if (s.enemy_hp <= 0) {
+        send_text(s, std::string(BOLD_YELLOW) + "You have killed " + m->name + "!" + RESET + "\r\n");
+        s.kills++;
+        s.exp += 150 + static_cast<int>(roll(s, 0, 100));
+        if (s.exp >= 1000) {
+            s.exp -= 1000;
+            s.hp = s.hp_max;
+            send_text(s, std::string(BOLD_YELLOW) + "You raise a level!" + RESET + "\r\n");
+        }
+        end_fight(s);
+        send_experience(s);
+        send_vitals(s);
+        send_prompt(s);
+        return;
+    }
+    int bite = static_cast<int>(roll(s, 1, static_cast<unsigned>(m->bite)));
+    s.hp -= bite;
+    std::string who = m->name;
+    who[0] = static_cast<char>(toupper(static_cast<unsigned char>(who[0])));
+    send_text(s, std::string(RED) + who + " bites you. (" + std::to_string(bite) + ")" + RESET + "\r\n");
+    send_enemy(s);
+    if (s.hp <= 0) {
+        send_text(s, "You are knocked out... and wake up in the chapel.\r\n");
+        s.hp = s.hp_max / 2;
+        end_fight(s);
+        s.room = CHAPEL;
+        send_vitals(s);
+        send_room(s);
+        send_prompt(s);
+        return;
+    }
+    send_vitals(s);
+    s.next_round += ROUND_MS;
+    send_prompt(s);
+}
+
+// Resting heals a little; the bars follow.
+void regenerate(session &s)
+{
+    s.next_regen = now_ms() + REGEN_MS;
+    if (s.enemy || (s.hp >= s.hp_max && s.mana >= s.mana_max && s.mv >= s.mv_max)) {
+        return;
+    }
+    s.hp = s.hp + 4 > s.hp_max ? s.hp_max : s.hp + 4;
+    s.mana = s.mana + 2 > s.mana_max ? s.mana_max : s.mana + 2;
+    s.mv = s.mv + 3 > s.mv_max ? s.mv_max : s.mv + 3;
+    send_vitals(s);
 }
 
 void send_greeting(session &s)
@@ -332,8 +543,14 @@ void play_command(session &s, const std::string &line)
                 send_text(s, "  " + other.name + " (" + ROOMS[other.room].name + ")\r\n");
             }
         }
+    } else if (word == "kill" || word == "k") {
+        std::string ignored;
+        start_fight(s, first_word(rest, &ignored));
+    } else if (word == "tutorial") {
+        send_tutorial(s);
     } else if (word == "help") {
-        send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, who, quit\r\n");
+        send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, who, kill <monster>,\r\n"
+                     "tutorial, quit\r\n");
     } else if (word == "quit") {
         send_text(s, "Farewell, " + s.name + ". Come back soon!\r\n");
         tell_room(s, s.room, s.name + " fades from view.");
@@ -342,6 +559,7 @@ void play_command(session &s, const std::string &line)
     } else {
         send_text(s, "Huh? I don't know how to '" + line + "'.\r\n");
     }
+    send_vitals(s);
     send_prompt(s);
 }
 
@@ -382,10 +600,13 @@ void handle_line(session &s, std::string line)
         s.state = PLAYING;
         s.room = START_ROOM;
         send_login(s);
+        s.next_regen = now_ms() + REGEN_MS;
         send_text(s, std::string("Welcome, ") + BOLD_WHITE + s.name + RESET + "! Type " + BOLD_YELLOW + "help" + RESET +
                          " for the commands.\r\n\r\n");
         tell_room(s, s.room, s.name + " appears in a puff of smoke.");
         send_room(s);
+        send_vitals(s);
+        send_experience(s);
         send_prompt(s);
         return;
     case PLAYING:
@@ -574,7 +795,18 @@ int main(int argc, char **argv)
             }
             fds.push_back({s.fd, events, 0});
         }
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        // Fights and resting run on the clock: wake for the next one due.
+        long wait = -1;
+        long now = now_ms();
+        for (const session &s : sessions) {
+            if (s.state != PLAYING) {
+                continue;
+            }
+            long due = s.enemy ? s.next_round : s.next_regen;
+            long left = due > now ? due - now : 0;
+            wait = wait < 0 || left < wait ? left : wait;
+        }
+        if (poll(fds.data(), fds.size(), static_cast<int>(wait)) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -584,6 +816,17 @@ int main(int argc, char **argv)
         if (fds[0].revents) {
             running = false;
             break;
+        }
+        now = now_ms();
+        for (session &s : sessions) {
+            if (s.state != PLAYING) {
+                continue;
+            }
+            if (s.enemy && now >= s.next_round) {
+                fight_round(s);
+            } else if (!s.enemy && now >= s.next_regen) {
+                regenerate(s);
+            }
         }
         size_t polled = sessions.size();
         for (size_t i = 0; i < polled; i++) {

@@ -208,6 +208,46 @@ TEST(PracticeServer, LoginRoomsTwoPlayersPingAndCleanStop)
     EXPECT_TRUE(bob.wait_closed());
 }
 
+// What the client's panes are fed: vitals, exits, a fight with the enemy bar
+// and experience, and the configuration words of the tutorial.
+TEST(PracticeServer, TagsWhilePlaying)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player p(server.port);
+    ASSERT_TRUE(p.connected);
+    p.say("Dana\nsecret\n");
+    ASSERT_TRUE(p.expect(";slogin;Dana;elogin;"));
+    // The square has north, east, south and west: bits 0, 2, 4, 6 = 85 = 2 << 5 | 21.
+    ASSERT_TRUE(p.expect(";sdirs;on CV;edirs;"));
+    ASSERT_TRUE(p.expect(";shp;120 120 80 80 100 100;ehp;"));
+    ASSERT_TRUE(p.expect(";sxpp;0 0;expp;"));
+
+    p.say("s\n");
+    ASSERT_TRUE(p.expect("The Old Well"));
+    ASSERT_TRUE(p.expect(";sdirs;on AB;edirs;"));  // north only
+    ASSERT_TRUE(p.expect("A giant rat scurries"));
+    ASSERT_TRUE(p.expect(";shp;120 120 80 80 99 100;ehp;"));  // walking costs movement
+
+    p.say("kill goblin\n");
+    ASSERT_TRUE(p.expect("They aren't here."));
+    p.say("kill rat\n");
+    ASSERT_TRUE(p.expect(";senemyhp;100 a giant rat;eenemyhp;"));
+    ASSERT_TRUE(p.expect("You hit a giant rat.", 3000));
+    ASSERT_TRUE(p.expect(";senemyhp;", 3000));
+    ASSERT_TRUE(p.expect("You have killed a giant rat!", 10000));
+    ASSERT_TRUE(p.expect(";tenemyhp;"));
+    ASSERT_TRUE(p.expect(";sxpp;"));
+    ASSERT_TRUE(p.expect(" 125;expp;"));
+    ASSERT_TRUE(p.expect(";shp;"));
+
+    p.say("tutorial\n");
+    EXPECT_TRUE(p.expect(";sconfig;hint_buttons flash;econfig;"));
+    EXPECT_TRUE(p.expect(";sconfig;status_bar enable;econfig;"));
+    EXPECT_TRUE(p.expect(";sconfig;exp_bar enable;econfig;"));
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
 TEST(PracticeServer, BadNamesAreAskedAgain)
 {
     practice_process server;
