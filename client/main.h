@@ -239,7 +239,6 @@ extern int global_display_ysize;
 // moved the focus.
 int transfer_focus_main(wxWindow *window);
 
-#endif
 
 // What a command line means to the client itself, decided by its first word
 // (letter case ignored) in the fixed order of the client's commands. Lines
@@ -274,3 +273,5 @@ vesk_tag match_tag_name(const char *name, int *number);
 // "on", 0 for "off", -1 otherwise; *mask the 10-bit exit set of the second
 // word's first two characters, or -1 when there is none.
 void parse_dirs(const char *payload, int *switch_to, int *mask);
+
+#endif
