@@ -63,7 +63,9 @@ TEST(Connection, HelloFirstThenDisconnectTextTitleAndReconnect)
     ASSERT_TRUE(client.find_window()) << client.log();
     const std::string port = std::to_string(server.port());
 
-    // Typed as soon as the window shows: still after the hello line.
+    // Typed as soon as the connection is there (before it, a typed line is
+    // a disconnected-mode command): it still follows the hello line.
+    ASSERT_TRUE(server.wait_for_connection_count(1, wait_ms)) << client.log();
     ASSERT_TRUE(client.type_line("look"));
     ASSERT_TRUE(server.wait_for_line_count(0, 1, wait_ms)) << client.log();
     std::string identifier;

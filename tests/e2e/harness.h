@@ -19,9 +19,9 @@
 // MORVANE_E2E_USE_DISPLAY=1 to use $DISPLAY instead (to watch a test).
 // Each client runs in a temporary directory (HOME, client.log, xvfb.log),
 // removed at the end unless MORVANE_E2E_KEEP is set. Starting the same
-// client object again after its process ended keeps that directory and the
-// display: the new process sees the same HOME and XDG_CONFIG_HOME, as a
-// player who restarts the program.
+// client object again once its process has been reaped (wait_for_exit or
+// stop) keeps that directory and the display: the new process sees the same
+// HOME and XDG_CONFIG_HOME, as a player who restarts the program.
 // The client binary is $MORVANE_CLIENT, else "morvane" in the directory of
 // the test program.
 #ifndef MORVANE_E2E_HARNESS_H

@@ -52,7 +52,8 @@ std::vector<std::string> directory_entries(const std::string &path)
 
 bool is_status_report(const std::string &line)
 {
-    static const std::regex report("qorinstatus [0-9]{19} [ 0-9]{2} [ 0-9]{2} [ 0-9]{2}");
+    // The 19 switches, then button theme, background colour and style ("%2d" each).
+    static const std::regex report("qorinstatus [0-9]{19}( +-?[0-9]+){3}");
     return std::regex_match(line, report);
 }
 
