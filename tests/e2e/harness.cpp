@@ -2,6 +2,7 @@
 #include "harness.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -209,6 +210,84 @@ std::function<bool(const std::string &)> starts_with(const std::string &prefix)
 std::function<bool(const std::string &)> equals(const std::string &text)
 {
     return [text](const std::string &line) { return line == text; };
+}
+
+long vesk_test_image::at(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return -1;
+    }
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return (static_cast<long>(rgb[i]) << 16) | (static_cast<long>(rgb[i + 1]) << 8) | rgb[i + 2];
+}
+
+// "P6" <blank> width <blank> height <blank> maxval <one blank> then the
+// pixels; a "#" starts a comment that runs to the end of its line.
+bool vesk_test_image::load_ppm(const std::string &bytes)
+{
+    size_t pos = 0;
+    auto skip_blanks = [&] {
+        while (pos < bytes.size()) {
+            if (bytes[pos] == '#') {
+                while (pos < bytes.size() && bytes[pos] != '\n') {
+                    pos++;
+                }
+            } else if (isspace(static_cast<unsigned char>(bytes[pos]))) {
+                pos++;
+            } else {
+                break;
+            }
+        }
+    };
+    auto number = [&](long *out) {
+        skip_blanks();
+        size_t start = pos;
+        while (pos < bytes.size() && isdigit(static_cast<unsigned char>(bytes[pos]))) {
+            pos++;
+        }
+        if (pos == start || pos - start > 6) {
+            return false;
+        }
+        *out = strtol(bytes.c_str() + start, nullptr, 10);
+        return true;
+    };
+    if (bytes.compare(0, 2, "P6") != 0) {
+        return false;
+    }
+    pos = 2;
+    long w = 0, h = 0, maxval = 0;
+    if (!number(&w) || !number(&h) || !number(&maxval) || maxval != 255 || w <= 0 || h <= 0 ||
+        pos >= bytes.size()) {
+        return false;
+    }
+    pos++;  // the single blank after maxval
+    size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 3;
+    if (bytes.size() - pos < size) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(pos + size));
+    return true;
+}
+
+bool vesk_test_image::save_png(const std::string &path) const
+{
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    std::string ppm_path = path + ".ppm";
+    {
+        std::ofstream out(ppm_path, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        out.write(reinterpret_cast<const char *>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+        if (!out) {
+            return false;
+        }
+    }
+    bool ok = run_command({"convert", ppm_path, path}, {}, 15000) == 0;
+    remove(ppm_path.c_str());
+    return ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -622,16 +701,23 @@ bool vesk_test_client::start(int server_port, const std::vector<std::string> &ex
     if (client.empty() || access(client.c_str(), X_OK) != 0 || client_pid > 0) {
         return false;
     }
-    char pattern[] = "/tmp/morvane-e2e-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    if (temp_dir.empty()) {
+        char pattern[] = "/tmp/morvane-e2e-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            return false;
+        }
+        temp_dir = pattern;
+        home_dir = temp_dir + "/home";
+        log_path = temp_dir + "/client.log";
+        if (mkdir(home_dir.c_str(), 0700) != 0) {
+            return false;
+        }
+    }
+    // A restart keeps the display: the earlier window is gone with its process.
+    if (display_name.empty() && !start_display()) {
         return false;
     }
-    temp_dir = pattern;
-    home_dir = temp_dir + "/home";
-    log_path = temp_dir + "/client.log";
-    if (mkdir(home_dir.c_str(), 0700) != 0 || !start_display()) {
-        return false;
-    }
+    window_id.clear();
     if (web_port == 0) {
         web_port = 1;  // nothing listens there: downloads fail fast
     }
@@ -657,7 +743,8 @@ bool vesk_test_client::start(int server_port, const std::vector<std::string> &ex
     }
     if (pid == 0) {
         setpgid(0, 0);
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // Appended: after a restart the log still holds the earlier run.
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (fd >= 0) {
             dup2(fd, 1);
             dup2(fd, 2);
@@ -734,6 +821,16 @@ bool vesk_test_client::key(const std::string &keys)
     return xdotool(args) == 0;
 }
 
+bool vesk_test_client::key_down(const std::string &key)
+{
+    return focus() && xdotool({"keydown", "--", key}) == 0;
+}
+
+bool vesk_test_client::key_up(const std::string &key)
+{
+    return !window_id.empty() && xdotool({"keyup", "--", key}) == 0;
+}
+
 bool vesk_test_client::click(int x, int y, int button)
 {
     return !window_id.empty() && xdotool({"mousemove", "--window", window_id, "--sync", std::to_string(x),
@@ -792,6 +889,23 @@ bool vesk_test_client::screenshot(const std::string &path)
 bool vesk_test_client::window_screenshot(const std::string &path)
 {
     return !window_id.empty() && run_command({"import", "-window", window_id, path}, display_env(), 15000) == 0;
+}
+
+bool vesk_test_client::window_image(vesk_test_image *image, const std::string &png_path)
+{
+    if (window_id.empty() || !image) {
+        return false;
+    }
+    std::string ppm;
+    if (png_path.empty()) {
+        if (run_command({"import", "-window", window_id, "-depth", "8", "ppm:-"}, display_env(), 15000, &ppm) != 0) {
+            return false;
+        }
+    } else if (run_command({"import", "-window", window_id, png_path}, display_env(), 15000) != 0 ||
+               run_command({"convert", png_path, "-depth", "8", "ppm:-"}, {}, 15000, &ppm) != 0) {
+        return false;
+    }
+    return image->load_ppm(ppm);
 }
 
 long vesk_test_client::pixel(int x, int y)

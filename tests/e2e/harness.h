@@ -18,7 +18,10 @@
 // can run in parallel without stealing each other's keyboard focus. Set
 // MORVANE_E2E_USE_DISPLAY=1 to use $DISPLAY instead (to watch a test).
 // Each client runs in a temporary directory (HOME, client.log, xvfb.log),
-// removed at the end unless MORVANE_E2E_KEEP is set.
+// removed at the end unless MORVANE_E2E_KEEP is set. Starting the same
+// client object again once its process has been reaped (wait_for_exit or
+// stop) keeps that directory and the display: the new process sees the same
+// HOME and XDG_CONFIG_HOME, as a player who restarts the program.
 // The client binary is $MORVANE_CLIENT, else "morvane" in the directory of
 // the test program.
 #ifndef MORVANE_E2E_HARNESS_H
@@ -41,6 +44,20 @@ bool wait_until(const std::function<bool()> &pred, int timeout_ms, int step_ms =
 // given; standard error to *err when given.
 int run_command(const std::vector<std::string> &argv, const std::vector<std::string> &env, int timeout_ms,
                 std::string *out = nullptr, std::string *err = nullptr);
+
+// An RGB picture (8 bits per channel) of the screen or of a window.
+struct vesk_test_image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // row by row, 3 bytes per pixel
+
+    // 0xRRGGBB, or -1 outside the picture.
+    long at(int x, int y) const;
+    // Reads a binary PPM (P6, maxval 255), as ImageMagick writes it.
+    bool load_ppm(const std::string &bytes);
+    // Writes the picture as a PNG (through ImageMagick's convert).
+    bool save_png(const std::string &path) const;
+};
 
 // Line predicates for wait_for_line.
 std::function<bool(const std::string &)> starts_with(const std::string &prefix);
@@ -120,7 +137,8 @@ public:
     vesk_test_client(const vesk_test_client &) = delete;
     vesk_test_client &operator=(const vesk_test_client &) = delete;
 
-    // Starts the client with HOME=<temporary directory>,
+    // Starts the client with HOME=<temporary directory> (the same one as
+    // before when this object already ran a client),
     // MORVANE_SERVER=127.0.0.1:<server_port>, MORVANE_WEB=127.0.0.1:<web_port>
     // (web_port 0: a port where nothing listens) and the extra "NAME=value"
     // entries. False when the display or the process could not be started.
@@ -135,6 +153,8 @@ public:
     bool type_text(const std::string &text);     // focuses, then types
     bool type_line(const std::string &text);     // type_text, then Return
     bool key(const std::string &keys);           // focuses, then e.g. "Return", "ctrl+c", "KP_8"
+    bool key_down(const std::string &key);       // focuses, then presses one key without releasing it
+    bool key_up(const std::string &key);         // releases it
     bool click(int x, int y, int button = 1);    // window coordinates
 
     std::string title();
@@ -145,6 +165,9 @@ public:
     // PNG of the whole screen / of the window only.
     bool screenshot(const std::string &path);
     bool window_screenshot(const std::string &path);
+    // The window's pixels (window coordinates); also kept as a PNG at
+    // png_path when one is given.
+    bool window_image(vesk_test_image *image, const std::string &png_path = std::string());
     // Colour of one screen pixel as 0xRRGGBB, -1 on failure.
     long pixel(int x, int y);
 
