@@ -583,13 +583,15 @@ void handle_line(session &s, std::string line)
         std::string rest;
         std::string name = first_word(line, &rest);
         if (!valid_name(name)) {
-            send_text(s, "Please choose a name of 2 to 20 letters: ");
+            // The client shows nothing of what is typed before the login, so
+            // every prompt starts on a line of its own.
+            send_text(s, "\r\nPlease choose a name of 2 to 20 letters: ");
             return;
         }
         name[0] = static_cast<char>(toupper(static_cast<unsigned char>(name[0])));
         s.name = name;
         s.state = ASK_PASSWORD;
-        send_text(s, "Password: ");
+        send_text(s, "\r\nPassword: ");
         hide_input(s);
         return;
     }
