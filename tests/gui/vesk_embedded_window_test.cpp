@@ -187,20 +187,21 @@ TEST_F(PaneTest, RepaintBlitsAtOnceWhenShown)
     // Wait until the window is up: its first paint event has come and shows.
     ASSERT_TRUE(wait_for([&] { return pane->paints > 0 && on_screen(pane) == vesk_RED; }));
 
-    // The repaint reaches the display without a paint event.
+    // The repaint reaches the display at once: the screen is read before the
+    // toolkit gets a chance to deliver any paint event.
     int paints = pane->paints;
     pane->colour = vesk_color(10, 200, 30);
     pane->repaint();
     EXPECT_EQ(pane->paints, paints + 1);
     EXPECT_EQ(pane->painted, &pane->back_buffer());
     EXPECT_EQ(pixel_at(pane->back_buffer(), 39, 29), (rgba{10, 200, 30, 255}));
-    EXPECT_TRUE(wait_for([&] { return on_screen(pane) == vesk_color(10, 200, 30); }));
-    EXPECT_EQ(pane->paints, paints + 1);
+    EXPECT_EQ(on_screen(pane), vesk_color(10, 200, 30));
+    paints = pane->paints;
 
     pane->Hide();
     pane->colour = vesk_BLUE;
     pane->repaint();
-    EXPECT_EQ(pane->paints, paints + 1);
+    EXPECT_EQ(pane->paints, paints);
 }
 
 // Panes are built and painted before the main window is first shown.
