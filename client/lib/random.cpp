@@ -1,5 +1,6 @@
 #include "random.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -58,10 +59,16 @@ int NRandom::dieroll(int count, int sides)
 {
     if (count <= 0 || count > 500)
         return 0;
-    int sum = 0;
+    // 500 throws of a die with millions of sides overflow an int; the
+    // sum saturates instead of wrapping round to a negative number.
+    int64_t sum = 0;
     for (int i = 0; i < count; i++)
         sum += rnd(sides);
-    return sum;
+    if (sum > INT_MAX)
+        return INT_MAX;
+    if (sum < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(sum);
 }
 
 NRandom &NRandom::operator<<(uint32_t v)

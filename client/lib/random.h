@@ -27,6 +27,7 @@ public:
     // 0 <= value < 1.
     float frnd();
     // Sum of count throws of rnd(sides); 0 when count <= 0 or count > 500.
+    // A sum beyond the range of int saturates at INT_MAX (INT_MIN).
     int dieroll(int count, int sides);
 
     // Stir: XOR v into the first state word, then 17 steps.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -199,6 +200,12 @@ TEST(NRandom, Dieroll)
     NRandom a, b;
     int sum = b.rnd(6) + b.rnd(6) + b.rnd(6);
     EXPECT_EQ(a.dieroll(3, 6), sum);
+
+    // 500 throws of a huge die sum far beyond an int: saturated, not wrapped
+    // (rnd of a negative n gives 1 - |n| * h / 65536, so INT_MIN sides go the
+    // other way).
+    EXPECT_EQ(r.dieroll(500, INT_MAX), INT_MAX);
+    EXPECT_EQ(r.dieroll(500, INT_MIN), INT_MIN);
 }
 
 TEST(NRandom, FrndStaysBelowOne)
