@@ -50,7 +50,7 @@ public:
 };
 
 // Waits for a condition while the toolkit handles its events.
-bool wait_for(const std::function<bool()> &done, long timeout_ms = 3000)
+bool wait_for(const std::function<bool()> &done, long timeout_ms = 20000)
 {
     wxStopWatch watch;
     while (!done()) {
@@ -181,23 +181,50 @@ static vesk_color on_screen(wxWindow *pane)
     return got == 3 ? vesk_color(rgb[0], rgb[1], rgb[2]) : vesk_color(-1, -1, -1);
 }
 
+// A round trip to the X server (the pointer query waits for its reply): every
+// request sent before it, the blit included, has been carried out when it
+// returns. No toolkit event is handled on the way.
+static void x_round_trip()
+{
+    wxGetMousePosition();
+}
+
 TEST_F(PaneTest, RepaintBlitsAtOnceWhenShown)
 {
     test_pane *pane = make();
-    // Wait until the window is up: its first paint event has come and shows.
-    ASSERT_TRUE(wait_for([&] { return pane->paints > 0 && on_screen(pane) == vesk_RED; }));
+    ASSERT_TRUE(wait_for([&] { return pane->IsShownOnScreen() && pane->paints > 0; }));
 
-    // The repaint reaches the display at once: the screen is read before the
-    // toolkit gets a chance to deliver any paint event.
+    // Other test processes share the display and may map a window over this
+    // one at any moment. So each attempt raises the frame, repaints in a
+    // colour no earlier attempt used and reads the screen straight away,
+    // without handling any event: only the immediate blit can put that colour
+    // there (a paint event would come later and could at most show an older
+    // colour). An attempt spoiled by a window on top is repeated.
+    vesk_color shown(-1, -1, -1), wanted;
+    int attempts = 0;
+    wxStopWatch watch;
+    do {
+        if (attempts > 0) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(50);
+        }
+        frame->Raise();
+        x_round_trip();
+        wanted = vesk_color(10 + attempts % 200, 200, 30 + attempts / 200);
+        int paints = pane->paints;
+        pane->colour = wanted;
+        pane->repaint();
+        ASSERT_EQ(pane->paints, paints + 1);
+        ASSERT_EQ(pane->painted, &pane->back_buffer());
+        ASSERT_EQ(pixel_at(pane->back_buffer(), 39, 29), (rgba{wanted.red, wanted.green, wanted.blue, 255}));
+        x_round_trip();
+        shown = on_screen(pane);
+        ASSERT_EQ(pane->paints, paints + 1); // no paint event came in between
+        ++attempts;
+    } while (shown != wanted && watch.Time() < 30000);
+    EXPECT_EQ(shown, wanted) << "after " << attempts << " attempts";
+
     int paints = pane->paints;
-    pane->colour = vesk_color(10, 200, 30);
-    pane->repaint();
-    EXPECT_EQ(pane->paints, paints + 1);
-    EXPECT_EQ(pane->painted, &pane->back_buffer());
-    EXPECT_EQ(pixel_at(pane->back_buffer(), 39, 29), (rgba{10, 200, 30, 255}));
-    EXPECT_EQ(on_screen(pane), vesk_color(10, 200, 30));
-    paints = pane->paints;
-
     pane->Hide();
     pane->colour = vesk_BLUE;
     pane->repaint();
@@ -218,7 +245,8 @@ TEST(PaneBeforeShow, RepaintRendersWithoutAWindowOnScreen)
 TEST_F(PaneTest, PaintEventsRepaintTheWholePane)
 {
     test_pane *pane = make();
-    ASSERT_TRUE(wait_for([&] { return pane->IsShownOnScreen(); }));
+    // The first paint has come, so the one counted below is the refresh's.
+    ASSERT_TRUE(wait_for([&] { return pane->IsShownOnScreen() && pane->paints > 0; }));
     int before = pane->paints;
     pane->Refresh();
     EXPECT_TRUE(wait_for([&] { return pane->paints > before; }));
