@@ -254,6 +254,44 @@ TEST_F(DisplayTest, LockedViewStaysWhileTextArrives)
     vesk_ansi_display::lock_state_hook = nullptr;
 }
 
+// A scroll starts from the view shown, also after the store moved the view by
+// itself (new lines while following, a clear) without the display scrolling.
+TEST_F(DisplayTest, ScrollStartsFromTheViewShown)
+{
+    struct {
+        const char *name;
+        bool top;
+        bool clear_after_bottom;
+        bool down;
+        int expected_view;
+    } cases[] = {
+        {"never-lock display following 30 lines, half a page up", false, false, false, 25},
+        {"top-anchored popup cleared and refilled, half a page down", true, true, true, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        display->clear_scrollback();
+        display->never_lock = true;
+        store->top_anchored = c.top;
+        display->resize(1);
+        if (c.clear_after_bottom) {
+            lines(0, 100);
+            display->scroll_to_bottom();
+            display->clear_scrollback();
+            lines(0, 100);
+        } else {
+            lines(0, 30);
+        }
+        ASSERT_EQ(store->get_view(), c.top ? 0 : 30);
+        if (c.down)
+            display->scroll_down();
+        else
+            display->scroll_up();
+        EXPECT_EQ(store->get_view(), c.expected_view);
+        EXPECT_EQ(display->get_position(), c.expected_view);
+    }
+}
+
 TEST_F(DisplayTest, ScrollbarFollowsTheViewAndDraggingLocks)
 {
     lines(0, 100);
