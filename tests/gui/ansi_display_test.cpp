@@ -6,9 +6,11 @@
 #include <wx/frame.h>
 #include <wx/rawbmp.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "random.h"
 #include "vesk_ansi_display.h"
 #include "vesk_font.h"
 #include "vesk_textctrl.h"
@@ -491,4 +493,64 @@ TEST_F(DisplayTest, FocusGoesToTheInputLineThroughTheHook)
     display->get_scrollbar()->GetEventHandler()->ProcessEvent(got);
     EXPECT_EQ(asked.size(), 3u);
     vesk_ansi_display::focus_hook = nullptr;
+}
+
+// "//debugfill": 100,000 lines of words like "dcb " in random colours go
+// straight into the store (the render list only gets the closing message);
+// the record sizes are printed on standard output.
+TEST_F(DisplayTest, DebugFillWritesWordsAndReportsSizes)
+{
+    xrand_test_reset();
+    feed("before\n");
+    display->rerender_flush();
+    int runs_before = display->render_list_entries();
+    testing::internal::CaptureStdout();
+    display->generate_debug_fill_data();
+    std::string printed = testing::internal::GetCapturedStdout();
+
+    long characters = 0, line_feeds = 0, bad = 0;
+    std::string message;
+    for (const vesk_textctrl_chunk *c = store->get_raw_chunks(); c; c = c->next) {
+        std::string t = c->text;
+        if (t.find("characters written") != std::string::npos) {
+            message = t;
+            continue;
+        }
+        if (t == "before\n")
+            continue;
+        characters += static_cast<long>(t.size());
+        if (t == "\n") {
+            line_feeds++;
+            continue;
+        }
+        // L letters from the L-th after "a" down to "b", then a space.
+        size_t n = t.size() - 1;
+        bool ok = n >= 1 && n <= 10 && t.back() == ' ';
+        for (size_t k = 0; ok && k < n; k++)
+            ok = t[k] == static_cast<char>('a' + n - k);
+        bad += !ok;
+    }
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(line_feeds, 100000);
+    char expected[100];
+    snprintf(expected, sizeof expected, "%ld characters written (%ld kb).\n", characters, characters / 1000);
+    EXPECT_EQ(message, expected);
+    EXPECT_GE(store->get_last_line(), 100000);
+
+    // The message is the only new run (still open when the entries were counted).
+    display->rerender_flush();
+    EXPECT_EQ(display->render_list_entries(), runs_before + 1);
+    char sizes[400];
+    snprintf(sizes, sizeof sizes,
+             "size of vesk_textctrl_chunk %5d\nsize of vesk_textctrl_line  %5d\nsize of wxString            %5d\n"
+             "size of vesk_render_list    %5d\nentries in render list   %8d\n",
+             static_cast<int>(sizeof(vesk_textctrl_chunk)), static_cast<int>(sizeof(vesk_textctrl_line)),
+             static_cast<int>(sizeof(wxString)), static_cast<int>(sizeof(vesk_render_list)), runs_before);
+    EXPECT_EQ(printed, sizes);
+    // The random word colours do not stay behind: the view is black again
+    // and the next text has the current colour.
+    feed("HHHH");
+    image im = text_pixels();
+    EXPECT_EQ(im.at(im.w - 1, 0), vesk_color(0, 0, 0));
+    EXPECT_EQ(brightest(im, 1, bottom_y(), 4 * cw, lh), inked(ansi_color_default[1]));
 }
