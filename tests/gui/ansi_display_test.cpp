@@ -121,6 +121,22 @@ TEST_F(DisplayTest, GeometryInsideTheFrame)
     store->get_character_pixel_sizes(&w, &h);
     EXPECT_EQ(w, cw);
     EXPECT_EQ(h, lh);
+
+    // Without the scrollbar the text takes its place and the frame goes
+    // round the whole display.
+    int sw = display->get_scrollbar_width();
+    ASSERT_GT(sw, 0);
+    display->set_scrollbar_enable(0);
+    EXPECT_FALSE(display->get_scrollbar()->IsShown());
+    EXPECT_EQ(display->get_scrollbar_width(), 0);
+    EXPECT_EQ(store->GetSize(), wxSize(400 + sw, visible * lh));
+    display->repaint_dc(display->back_buffer());
+    image im = grab(display->back_buffer());
+    EXPECT_EQ(im.at(im.w - 1, im.h / 2), vesk_color(255, 255, 255));
+    EXPECT_EQ(im.at(im.w - 2, im.h / 2), vesk_color(128, 128, 128));
+    display->set_scrollbar_enable(1);
+    EXPECT_TRUE(display->get_scrollbar()->IsShown());
+    EXPECT_EQ(store->GetSize(), wxSize(400, visible * lh));
 }
 
 TEST_F(DisplayTest, TextIsDrawnInItsPaletteSlot)
