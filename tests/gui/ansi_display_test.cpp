@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "qorinconfig.h"
 #include "random.h"
 #include "vesk_ansi_display.h"
 #include "vesk_font.h"
@@ -494,6 +495,26 @@ TEST_F(DisplayTest, FontChangeRelaysOutWithTheNewMetrics)
     EXPECT_EQ(store->get_visible_line_count(), visible * lh / big_h);
     display->change_font(global_font);
     EXPECT_EQ(store->get_last_line(), 3);
+}
+
+TEST_F(DisplayTest, CompactModeTakesOnePixelOffTheLineHeight)
+{
+    bool had_config = QorinConfig::current() != nullptr;
+    if (!had_config)
+        QorinConfig::UseConfig("compact mode test");
+    QorinConfig::SetCompactMode(1);
+    ASSERT_EQ(QorinConfig::GetCompactMode(), 1);
+    store->recalc_font_sizes();
+    int h = 0;
+    store->get_character_pixel_sizes(nullptr, &h);
+    QorinConfig::SetCompactMode(0);
+    EXPECT_EQ(h, lh - 1);
+    EXPECT_EQ(store->get_visible_line_count(), visible * lh / (lh - 1));
+    store->recalc_font_sizes();
+    store->get_character_pixel_sizes(nullptr, &h);
+    EXPECT_EQ(h, lh);
+    if (!had_config)
+        QorinConfig::reset();
 }
 
 TEST_F(DisplayTest, FocusGoesToTheInputLineThroughTheHook)
