@@ -633,6 +633,10 @@ void vesk_ansi_display::scroll_amount(int d)
 {
     int last = textctrl->get_last_line();
     int visible = textctrl->get_visible_line_count();
+    // The store moves its view by itself (new lines while following, Clear,
+    // re-layout), so a scroll starts from the view shown, not from the last
+    // position this display set.
+    position = textctrl->get_view();
     int p = position + d;
     if (!textctrl->top_anchored) {
         if (p < visible - 1)

@@ -6,9 +6,12 @@
 #include <wx/frame.h>
 #include <wx/rawbmp.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "qorinconfig.h"
+#include "random.h"
 #include "vesk_ansi_display.h"
 #include "vesk_font.h"
 #include "vesk_textctrl.h"
@@ -119,6 +122,22 @@ TEST_F(DisplayTest, GeometryInsideTheFrame)
     store->get_character_pixel_sizes(&w, &h);
     EXPECT_EQ(w, cw);
     EXPECT_EQ(h, lh);
+
+    // Without the scrollbar the text takes its place and the frame goes
+    // round the whole display.
+    int sw = display->get_scrollbar_width();
+    ASSERT_GT(sw, 0);
+    display->set_scrollbar_enable(0);
+    EXPECT_FALSE(display->get_scrollbar()->IsShown());
+    EXPECT_EQ(display->get_scrollbar_width(), 0);
+    EXPECT_EQ(store->GetSize(), wxSize(400 + sw, visible * lh));
+    display->repaint_dc(display->back_buffer());
+    image im = grab(display->back_buffer());
+    EXPECT_EQ(im.at(im.w - 1, im.h / 2), vesk_color(255, 255, 255));
+    EXPECT_EQ(im.at(im.w - 2, im.h / 2), vesk_color(128, 128, 128));
+    display->set_scrollbar_enable(1);
+    EXPECT_TRUE(display->get_scrollbar()->IsShown());
+    EXPECT_EQ(store->GetSize(), wxSize(400, visible * lh));
 }
 
 TEST_F(DisplayTest, TextIsDrawnInItsPaletteSlot)
@@ -252,6 +271,44 @@ TEST_F(DisplayTest, LockedViewStaysWhileTextArrives)
     lines(130, 131);
     EXPECT_EQ(store->get_view(), 131);
     vesk_ansi_display::lock_state_hook = nullptr;
+}
+
+// A scroll starts from the view shown, also after the store moved the view by
+// itself (new lines while following, a clear) without the display scrolling.
+TEST_F(DisplayTest, ScrollStartsFromTheViewShown)
+{
+    struct {
+        const char *name;
+        bool top;
+        bool clear_after_bottom;
+        bool down;
+        int expected_view;
+    } cases[] = {
+        {"never-lock display following 30 lines, half a page up", false, false, false, 25},
+        {"top-anchored popup cleared and refilled, half a page down", true, true, true, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        display->clear_scrollback();
+        display->never_lock = true;
+        store->top_anchored = c.top;
+        display->resize(1);
+        if (c.clear_after_bottom) {
+            lines(0, 100);
+            display->scroll_to_bottom();
+            display->clear_scrollback();
+            lines(0, 100);
+        } else {
+            lines(0, 30);
+        }
+        ASSERT_EQ(store->get_view(), c.top ? 0 : 30);
+        if (c.down)
+            display->scroll_down();
+        else
+            display->scroll_up();
+        EXPECT_EQ(store->get_view(), c.expected_view);
+        EXPECT_EQ(display->get_position(), c.expected_view);
+    }
 }
 
 TEST_F(DisplayTest, ScrollbarFollowsTheViewAndDraggingLocks)
@@ -440,6 +497,26 @@ TEST_F(DisplayTest, FontChangeRelaysOutWithTheNewMetrics)
     EXPECT_EQ(store->get_last_line(), 3);
 }
 
+TEST_F(DisplayTest, CompactModeTakesOnePixelOffTheLineHeight)
+{
+    bool had_config = QorinConfig::current() != nullptr;
+    if (!had_config)
+        QorinConfig::UseConfig("compact mode test");
+    QorinConfig::SetCompactMode(1);
+    ASSERT_EQ(QorinConfig::GetCompactMode(), 1);
+    store->recalc_font_sizes();
+    int h = 0;
+    store->get_character_pixel_sizes(nullptr, &h);
+    QorinConfig::SetCompactMode(0);
+    EXPECT_EQ(h, lh - 1);
+    EXPECT_EQ(store->get_visible_line_count(), visible * lh / (lh - 1));
+    store->recalc_font_sizes();
+    store->get_character_pixel_sizes(nullptr, &h);
+    EXPECT_EQ(h, lh);
+    if (!had_config)
+        QorinConfig::reset();
+}
+
 TEST_F(DisplayTest, FocusGoesToTheInputLineThroughTheHook)
 {
     std::vector<wxWindow *> asked;
@@ -453,4 +530,64 @@ TEST_F(DisplayTest, FocusGoesToTheInputLineThroughTheHook)
     display->get_scrollbar()->GetEventHandler()->ProcessEvent(got);
     EXPECT_EQ(asked.size(), 3u);
     vesk_ansi_display::focus_hook = nullptr;
+}
+
+// "//debugfill": 100,000 lines of words like "dcb " in random colours go
+// straight into the store (the render list only gets the closing message);
+// the record sizes are printed on standard output.
+TEST_F(DisplayTest, DebugFillWritesWordsAndReportsSizes)
+{
+    xrand_test_reset();
+    feed("before\n");
+    display->rerender_flush();
+    int runs_before = display->render_list_entries();
+    testing::internal::CaptureStdout();
+    display->generate_debug_fill_data();
+    std::string printed = testing::internal::GetCapturedStdout();
+
+    long characters = 0, line_feeds = 0, bad = 0;
+    std::string message;
+    for (const vesk_textctrl_chunk *c = store->get_raw_chunks(); c; c = c->next) {
+        std::string t = c->text;
+        if (t.find("characters written") != std::string::npos) {
+            message = t;
+            continue;
+        }
+        if (t == "before\n")
+            continue;
+        characters += static_cast<long>(t.size());
+        if (t == "\n") {
+            line_feeds++;
+            continue;
+        }
+        // L letters from the L-th after "a" down to "b", then a space.
+        size_t n = t.size() - 1;
+        bool ok = n >= 1 && n <= 10 && t.back() == ' ';
+        for (size_t k = 0; ok && k < n; k++)
+            ok = t[k] == static_cast<char>('a' + n - k);
+        bad += !ok;
+    }
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(line_feeds, 100000);
+    char expected[100];
+    snprintf(expected, sizeof expected, "%ld characters written (%ld kb).\n", characters, characters / 1000);
+    EXPECT_EQ(message, expected);
+    EXPECT_GE(store->get_last_line(), 100000);
+
+    // The message is the only new run (still open when the entries were counted).
+    display->rerender_flush();
+    EXPECT_EQ(display->render_list_entries(), runs_before + 1);
+    char sizes[400];
+    snprintf(sizes, sizeof sizes,
+             "size of vesk_textctrl_chunk %5d\nsize of vesk_textctrl_line  %5d\nsize of wxString            %5d\n"
+             "size of vesk_render_list    %5d\nentries in render list   %8d\n",
+             static_cast<int>(sizeof(vesk_textctrl_chunk)), static_cast<int>(sizeof(vesk_textctrl_line)),
+             static_cast<int>(sizeof(wxString)), static_cast<int>(sizeof(vesk_render_list)), runs_before);
+    EXPECT_EQ(printed, sizes);
+    // The random word colours do not stay behind: the view is black again
+    // and the next text has the current colour.
+    feed("HHHH");
+    image im = text_pixels();
+    EXPECT_EQ(im.at(im.w - 1, 0), vesk_color(0, 0, 0));
+    EXPECT_EQ(brightest(im, 1, bottom_y(), 4 * cw, lh), inked(ansi_color_default[1]));
 }
