@@ -93,6 +93,27 @@ TEST_F(TagsE2E, LoginBringsTheStatusReportOnTheNextTickAndPingsFollow)
     EXPECT_TRUE(client.running()) << client.log();
 }
 
+// A setting changed by the server before the login marks the report due, but
+// nothing is reported until the character is logged in; the login then sends
+// one report carrying the change.
+TEST_F(TagsE2E, ReportDueBeforeLoginWaitsForTheLogin)
+{
+    ASSERT_TRUE(server.send_tag(0, "config", "exp_bar disable"));
+    // A typed line after the tag: once the server has it, the client has read
+    // the tag and run its ticks since.
+    ASSERT_TRUE(client.type_line("look"));
+    ASSERT_TRUE(server.wait_for_line_equal(0, "look", 5000)) << client.log();
+    EXPECT_FALSE(server.wait_for_line(0, starts_with("qorinstatus"), 300));
+
+    ASSERT_TRUE(server.send_tag(0, "login", "Tester"));
+    std::string report;
+    ASSERT_TRUE(server.wait_for_line(0, starts_with("qorinstatus "), 3000, &report)) << client.log();
+    EXPECT_TRUE(std::regex_match(report, std::regex("qorinstatus [01]101011011112110110  0 70  3"))) << report;
+    EXPECT_FALSE(server.wait_for_line(0, starts_with("qorinstatus "), 300, nullptr,
+                                      server.lines(0).size()));
+    EXPECT_EQ(count_lines("qorinstatus"), 1u);
+}
+
 // The picture as rows of RGB pixels, through ImageMagick's PPM output.
 struct picture {
     int width = 0, height = 0;
