@@ -834,6 +834,7 @@ static int build_path(char *out, const char *dir, const char *file)
 
 // The character file of a configuration name. A name with "/" (or that has
 // no ISO-8859-1 form) has no file: it must never name a file elsewhere.
+// Neither has a name whose file is one of the directory's other files.
 static int character_file_path(const wxString &name, char *out)
 {
     if (!global_config_directory_path || name.Find('/') != wxNOT_FOUND ||
@@ -841,6 +842,11 @@ static int character_file_path(const wxString &name, char *out)
         return 0;
     wxScopedCharBuffer bytes = name.mb_str(wxConvISO8859_1);
     if (!bytes.data() || (bytes.length() == 0 && !name.empty()))
+        return 0;
+    // "morvane" and "sound_version" would name the main file and the sound
+    // pack's version file: both would be written at once and one would
+    // overwrite the other, so such a name gets no character file either.
+    if (!strcmp(bytes.data(), "morvane") || !strcmp(bytes.data(), "sound_version"))
         return 0;
     char file[PATH_BUFFER];
     if (strlen(bytes.data()) + 4 >= sizeof(file))
