@@ -1,6 +1,7 @@
 #include "qorinconfig.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -848,8 +849,12 @@ static int character_file_path(const wxString &name, char *out)
     // overwrite the other, so such a name gets no character file either.
     if (!strcmp(bytes.data(), "morvane") || !strcmp(bytes.data(), "sound_version"))
         return 0;
+    // A name from the server too long for a file name (with ".cfg" and the
+    // ".tmp" of the file being replaced) could never be written, and a failed
+    // character file stops the save of every configuration after it; such a
+    // configuration is kept in memory only.
     char file[PATH_BUFFER];
-    if (strlen(bytes.data()) + 4 >= sizeof(file))
+    if (strlen(bytes.data()) + 8 > NAME_MAX)
         return 0;
     snprintf(file, sizeof(file), "%s.cfg", bytes.data());
     return build_path(out, global_config_directory_path, file);

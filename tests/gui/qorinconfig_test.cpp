@@ -577,6 +577,24 @@ TEST_F(ConfigTest, NamesOfTheDirectorysOwnFilesHaveNoCharacterFile)
     EXPECT_EQ(QorinConfig::GetInputHeight(), 48);
 }
 
+TEST_F(ConfigTest, NameTooLongForAFileDoesNotStopTheSave)
+{
+    start_with_default();
+    std::string long_name(300, 'L');
+    QorinConfig::UseConfig(long_name);
+    QorinConfig::UseConfig("Bilbo");
+    QorinConfig::SetInputHeight(120);
+    ASSERT_EQ(save_system_config(), 1);
+    EXPECT_NE(read_file(dir + "/Bilbo.cfg").find("<input_height>120</input_height>"),
+              std::string::npos);
+    EXPECT_NE(read_file(dir + "/morvane.cfg").find("</system_config_list>"), std::string::npos);
+    // 247 characters, ".cfg" and ".tmp" still make a file name.
+    std::string longest(247, 'M');
+    QorinConfig::UseConfig(longest);
+    ASSERT_EQ(save_system_config(), 1);
+    EXPECT_TRUE(exists(dir + "/" + longest + ".cfg"));
+}
+
 // ------------------------------------------------------------ switching at login
 
 TEST_F(ConfigTest, LoginRenamesTheUnnamedDefaultThenCopiesForANewCharacter)
