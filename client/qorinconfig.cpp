@@ -1,6 +1,7 @@
 #include "qorinconfig.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -834,6 +835,7 @@ static int build_path(char *out, const char *dir, const char *file)
 
 // The character file of a configuration name. A name with "/" (or that has
 // no ISO-8859-1 form) has no file: it must never name a file elsewhere.
+// Neither has a name whose file is one of the directory's other files.
 static int character_file_path(const wxString &name, char *out)
 {
     if (!global_config_directory_path || name.Find('/') != wxNOT_FOUND ||
@@ -842,8 +844,17 @@ static int character_file_path(const wxString &name, char *out)
     wxScopedCharBuffer bytes = name.mb_str(wxConvISO8859_1);
     if (!bytes.data() || (bytes.length() == 0 && !name.empty()))
         return 0;
+    // "morvane" and "sound_version" would name the main file and the sound
+    // pack's version file: both would be written at once and one would
+    // overwrite the other, so such a name gets no character file either.
+    if (!strcmp(bytes.data(), "morvane") || !strcmp(bytes.data(), "sound_version"))
+        return 0;
+    // A name from the server too long for a file name (with ".cfg" and the
+    // ".tmp" of the file being replaced) could never be written, and a failed
+    // character file stops the save of every configuration after it; such a
+    // configuration is kept in memory only.
     char file[PATH_BUFFER];
-    if (strlen(bytes.data()) + 4 >= sizeof(file))
+    if (strlen(bytes.data()) + 8 > NAME_MAX)
         return 0;
     snprintf(file, sizeof(file), "%s.cfg", bytes.data());
     return build_path(out, global_config_directory_path, file);

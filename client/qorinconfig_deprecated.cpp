@@ -56,8 +56,15 @@ wxFileConfig *open_preferences_store()
     // The toolkit reports store trouble through modal error boxes; the
     // client falls back to defaults silently instead.
     wxLogNull quiet;
-    return new wxFileConfig("Morvane", wxEmptyString, path, wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
+    wxFileConfig *store =
+        new wxFileConfig("Morvane", wxEmptyString, path, wxEmptyString,
+                         wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
+    // Values are taken literally: the toolkit would otherwise replace "$NAME"
+    // in what it reads by environment variables, so a voting address from the
+    // server ("...?id=$HOME") or a directory with "$" in its name would come
+    // back changed.
+    store->SetExpandEnvVars(false);
+    return store;
 }
 
 void close_preferences_store(wxFileConfig *store)

@@ -1,6 +1,7 @@
 #include "vesk_xml.h"
 
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "util.h"
@@ -286,8 +287,14 @@ FILE *vesk_safe_file::open(const char *target)
     safe_strcpy(path, target, (int)sizeof(path));
     snprintf(temp_path, sizeof(temp_path), "%s.tmp", path);
     file = fopen(temp_path, "wb");
-    if (!file)
+    if (!file) {
         temp_path[0] = 0;
+        return nullptr;
+    }
+    // The replacement keeps the permissions the player gave the old file.
+    struct stat old;
+    if (stat(path, &old) == 0)
+        fchmod(fileno(file), old.st_mode & 07777);
     return file;
 }
 

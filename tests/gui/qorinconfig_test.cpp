@@ -555,6 +555,46 @@ TEST_F(ConfigTest, NamesWithSlashHaveNoCharacterFile)
     EXPECT_EQ(read_file(root + "/home/evil.cfg"), before);
 }
 
+TEST_F(ConfigTest, NamesOfTheDirectorysOwnFilesHaveNoCharacterFile)
+{
+    start_with_default();
+    QorinConfig::UseConfig("morvane");
+    QorinConfig::SetInputHeight(100);
+    QorinConfig::UseConfig("sound_version");
+    write_file(dir + "/sound_version.cfg", "version file");
+    ASSERT_EQ(save_system_config(), 1);
+    EXPECT_EQ(read_file(dir + "/morvane.cfg"),
+              std::string(VESK_XML_HEADER) + "<system_config_list>\n"
+                                             "    <curr_config>sound_version</curr_config>\n"
+                                             "    <system_audio_enable>1</system_audio_enable>\n"
+                                             "</system_config_list>\n\n");
+    EXPECT_EQ(read_file(dir + "/sound_version.cfg"), "version file");
+    // Logging in as "morvane" never reads the main file as a character file.
+    reset_state();
+    start_with_default();
+    QorinConfig::UseConfig("morvane");
+    EXPECT_EQ(QorinConfig::GetName(), "morvane");
+    EXPECT_EQ(QorinConfig::GetInputHeight(), 48);
+}
+
+TEST_F(ConfigTest, NameTooLongForAFileDoesNotStopTheSave)
+{
+    start_with_default();
+    std::string long_name(300, 'L');
+    QorinConfig::UseConfig(long_name);
+    QorinConfig::UseConfig("Bilbo");
+    QorinConfig::SetInputHeight(120);
+    ASSERT_EQ(save_system_config(), 1);
+    EXPECT_NE(read_file(dir + "/Bilbo.cfg").find("<input_height>120</input_height>"),
+              std::string::npos);
+    EXPECT_NE(read_file(dir + "/morvane.cfg").find("</system_config_list>"), std::string::npos);
+    // 247 characters, ".cfg" and ".tmp" still make a file name.
+    std::string longest(247, 'M');
+    QorinConfig::UseConfig(longest);
+    ASSERT_EQ(save_system_config(), 1);
+    EXPECT_TRUE(exists(dir + "/" + longest + ".cfg"));
+}
+
 // ------------------------------------------------------------ switching at login
 
 TEST_F(ConfigTest, LoginRenamesTheUnnamedDefaultThenCopiesForANewCharacter)
@@ -996,6 +1036,24 @@ TEST_F(ConfigTest, LegacyStoreKeysAreReadOnceAndDeleted)
     EXPECT_FALSE(store_has("main_vote_menu2_url"));
     EXPECT_EQ(store_read("main_vote_menu3_name"), "Other");
     EXPECT_EQ(store_read("main_vote_menu3_url"), "");
+}
+
+TEST_F(ConfigTest, StoreValuesAreTakenLiterally)
+{
+    // "$NAME" in a stored value is text, never an environment variable.
+    std::string odd_dir = root + "/cfg$HOME";
+    mkdir(odd_dir.c_str(), 0700);
+    global_config_directory_path = strdup(odd_dir.c_str());
+    replace_string(&voting_urls[1].name, "Vote ${HOME}");
+    replace_string(&voting_urls[1].url, "http://127.0.0.1/v?id=$HOME");
+    ASSERT_EQ(save_system_config(), 1);
+    reset_state();
+    load_system_config();
+    EXPECT_STREQ(voting_urls[1].name, "Vote ${HOME}");
+    EXPECT_STREQ(voting_urls[1].url, "http://127.0.0.1/v?id=$HOME");
+    ASSERT_NE(global_config_directory_path, nullptr);
+    EXPECT_EQ(std::string(global_config_directory_path), odd_dir);
+    EXPECT_FALSE(exists(dir));
 }
 
 TEST_F(ConfigTest, NoHomeMeansNoDirectoryAndNoCurrentConfiguration)

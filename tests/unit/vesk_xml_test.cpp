@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "vesk_xml.h"
@@ -249,6 +250,20 @@ TEST_F(VeskSafeFile, CommitReplacesAbandonKeeps)
     }
     EXPECT_EQ(read_file(path), "new content");
     EXPECT_EQ(read_file(path + ".tmp"), "<missing>");
+}
+
+TEST_F(VeskSafeFile, ReplacementKeepsThePermissionsOfTheOldFile)
+{
+    std::string path = dir + "/p.cfg";
+    write_file(path, "old");
+    // A mode that no usual umask gives a new file.
+    ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+    vesk_safe_file f;
+    ASSERT_NE(f.open(path.c_str()), nullptr);
+    ASSERT_EQ(f.commit(), 1);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
 TEST_F(VeskSafeFile, WriteFailingPartWayKeepsThePreviousFile)
