@@ -16,7 +16,9 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include "images.h"
 #include "main_window_fixture.h"
+#include "vesk_bitmap.h"
 
 namespace {
 
@@ -321,6 +323,65 @@ TEST_F(MainLoop, FirstTickConnectsAndQuitClosesOnTheFourthTick)
     tick();
     EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(mw));
     EXPECT_EQ(mw_constructor_finished, 0);
+}
+
+// Size events before the construction is finished change nothing; later a
+// new client size is remembered and the panes follow it.
+TEST_F(MainLoop, SizeEventsWaitForTheConstruction)
+{
+    const wxSize before = mw->main_display->GetSize();
+    mw_constructor_finished = 0;
+    mw->SetClientSize(600, 400);
+    wxSizeEvent event(mw->GetSize(), mw->GetId());
+    mw->OnResize(event);
+    EXPECT_EQ(mw->last_client_width, -1);
+    EXPECT_EQ(mw->main_display->GetSize(), before);
+
+    mw_constructor_finished = 1;
+    mw->OnResize(event);
+    const wxSize client = mw->GetClientSize();
+    EXPECT_EQ(mw->last_client_width, client.x);
+    EXPECT_EQ(mw->last_client_height, client.y);
+    EXPECT_EQ(mw->main_display->GetSize().x, client.x);
+    EXPECT_EQ(mw->input_window->GetPosition().y, client.y - QorinConfig::GetInputHeight());
+}
+
+// The pictures built at start-up have their documented sizes and keep the
+// transparency of their PNG (a picture that failed to decode would be an
+// opaque black stand-in).
+TEST(StartUpImages, SizesAndTransparency)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);  // as the application's start-up does
+    if (!morvane_logo_bitmap)
+        construct_all_images();
+    const struct {
+        const char *what;
+        vesk_bitmap *bitmap;
+        int w, h;
+    } cases[] = {
+        {"logo", morvane_logo_bitmap, 192, 43}, {"lock", lock_bitmap, 21, 21},
+        {"not wielding", icon_bitmaps[0], 17, 17}, {"asleep", icon_bitmaps[1], 17, 17},
+        {"burning hands", icon_bitmaps[2], 17, 17}, {"shocking grasp", icon_bitmaps[3], 17, 17},
+        {"sickening touch", icon_bitmaps[4], 17, 17},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.bitmap, nullptr) << c.what;
+        EXPECT_EQ(c.bitmap->GetWidth(), c.w) << c.what;
+        EXPECT_EQ(c.bitmap->GetHeight(), c.h) << c.what;
+        wxImage image = c.bitmap->ConvertToImage();
+        ASSERT_TRUE(image.HasAlpha()) << c.what;
+        int transparent = 0, opaque = 0;
+        for (int y = 0; y < c.h; y++) {
+            for (int x = 0; x < c.w; x++) {
+                const unsigned char a = image.GetAlpha(x, y);
+                transparent += a == 0;
+                opaque += a == 255;
+            }
+        }
+        EXPECT_GT(transparent, 0) << c.what;
+        EXPECT_GT(opaque, 0) << c.what;
+    }
 }
 
 // A disconnect empties the vital bars and disables the direction pad, puts
