@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <unistd.h>
 
 #include <wx/clipbrd.h>
@@ -398,11 +399,32 @@ static bool find_in_path(const char *program, char *out, size_t size)
     return false;
 }
 
+// Addresses reach the opener only as web addresses. The opener hands any
+// other kind ("file:", a local path, a scheme of some other program) to
+// whatever application is registered for it, and addresses come from the
+// server's text and voting list, so an address without an http, https or ftp
+// scheme is taken as a host name and gets "http://" in front.
+static void web_address_for_opener(const char *url, Buffer &out)
+{
+    static const char *const schemes[] = {"http://", "https://", "ftp://"};
+    out.clear();
+    for (const char *scheme : schemes) {
+        if (strncasecmp(url, scheme, strlen(scheme)) == 0) {
+            out.append(url);
+            return;
+        }
+    }
+    out.append("http://");
+    out.append(url);
+}
+
 int vesk_mw::http_fork(const char *url)
 {
     char opener[4096];
     if (url && *url && find_in_path("xdg-open", opener, sizeof opener)) {
-        const char *argv[] = {opener, url, nullptr};
+        Buffer address;
+        web_address_for_opener(url, address);
+        const char *argv[] = {opener, address.c_str(), nullptr};
         if (wxExecute(argv, wxEXEC_ASYNC) > 0)
             return 1;
     }

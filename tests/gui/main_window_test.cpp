@@ -59,16 +59,33 @@ protected:
 };
 
 // The address is one argument of the opener: nothing in it is run by a shell.
-TEST_F(MainWindow, HttpForkHandsTheUrlOverAsOneArgument)
+// Only web addresses reach it: anything without an http, https or ftp scheme
+// is taken as a host name, so the opener never starts a local file or another
+// program's handler.
+TEST_F(MainWindow, HttpForkHandsTheOpenerOneWebAddress)
 {
     const std::string record = root + "/opened";
     fake_opener(record);
-    const std::string url = "http://example.invalid/a b?x=1;touch " + root + "/pwned&y=$(id)`id`";
-    EXPECT_EQ(mw->http_fork(url.c_str()), 1);
+    const std::string shell_text = "http://example.invalid/a b?x=1;touch " + root + "/pwned&y=$(id)`id`";
+    const struct {
+        std::string url, argument;
+    } cases[] = {
+        {shell_text, shell_text},
+        {"HTTPS://Example.invalid/x", "HTTPS://Example.invalid/x"},
+        {"ftp://example.invalid/f", "ftp://example.invalid/f"},
+        {"www.example.invalid/page", "http://www.example.invalid/page"},
+        {"file:///etc/passwd", "http://file:///etc/passwd"},
+        {"--help", "http://--help"},
+    };
+    for (const auto &c : cases) {
+        unlink(record.c_str());
+        EXPECT_EQ(mw->http_fork(c.url.c_str()), 1) << c.url;
+        struct stat st;
+        for (int i = 0; i < 500 && stat(record.c_str(), &st) != 0; i++)
+            usleep(10000);
+        EXPECT_EQ(read_file(record), c.argument + "\n") << c.url;
+    }
     struct stat st;
-    for (int i = 0; i < 500 && stat(record.c_str(), &st) != 0; i++)
-        usleep(10000);
-    EXPECT_EQ(read_file(record), url + "\n");
     EXPECT_NE(stat((root + "/pwned").c_str(), &st), 0);
     EXPECT_EQ(mw->delayed_text_pending, 0);
 }
