@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <unistd.h>
 
 #include <wx/clipbrd.h>
@@ -67,7 +68,10 @@ bool vesk_app::OnInit()
     construct_all_images();
     create_global_fonts();
     load_system_config();
+    // The themes are initialised and the current one applied here once the
+    // theme module is part of the client.
     socket_configure_from_environment();
+    web_configure_from_environment();
 
     frame = new vesk_mw("Morvane", wxDefaultPosition, wxSize(984, 728));
     frame->Show(true);
@@ -99,8 +103,18 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     input_window->get_line_edit()->set_host(this);
     main_display = new vesk_main_window(this, wxID_ANY, "");
     output_target = main_display;
-
     menu_bar = new wxMenuBar;
+    // The other panes are created here, in this order, as each becomes part
+    // of the client: direction buttons, hint buttons, F-key bar, popup
+    // manager, channel window, group display (also given to the main display,
+    // then hidden), status display, status bar (hidden), the floating automap
+    // frame "Morvane Map", the automap display (also global_automap_display
+    // and given to the main display), the disconnect dialog and the quit
+    // dialog.
+
+    // The menus are built into the menu bar here, with every check item and
+    // radio group set from the settings; the "Font Colors" choice already
+    // selects the text palette.
     SetMenuBar(menu_bar);
     ansi_palette = ansi_palette_for_setting(QorinConfig::GetFontColors());
 
@@ -108,7 +122,14 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     input_window->get_line_edit()->SetFont(*global_font);
     main_display->set_initial_font(global_font);
     input_window->SetFocus();
+    // Panes that gain the focus or are clicked hand it back to the input line.
+    vesk_ansi_display::focus_hook = transfer_focus_main;
 
+    set_automap_dock_state();
+    set_group_display_dock_state();
+    enable_automap();
+    // The direction buttons' initial setup joins here.
+    enable_menu_items();
     resize();
     Refresh();
 
@@ -117,6 +138,9 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     main_timer.Start(20);
     ping_timer.Start(15000);
     save_timer.Start(300000);
+    // When sounds are on, the audio output starts here; a failed start turns
+    // the sounds setting and its menu check off. Until the audio stream is
+    // part of the client the setting is left as the player stored it.
 }
 
 vesk_mw::~vesk_mw()
@@ -125,8 +149,10 @@ vesk_mw::~vesk_mw()
     ping_timer.Stop();
     save_timer.Stop();
     QorinConfig::set_ui(nullptr);
-    if (main_window == this)
+    if (main_window == this) {
         main_window = nullptr;
+        vesk_ansi_display::focus_hook = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -204,7 +230,10 @@ void vesk_mw::final_save_and_destroy()
 {
     mw_constructor_finished = 0;
     main_timer.Stop();
+    // The popup manager is cleared first (it records its windows' positions
+    // into the settings) once it is part of the window.
     save_system_config();
+    // The sound pack's version file is saved here once the sound pack exists.
     Destroy();
 }
 
@@ -220,19 +249,25 @@ void vesk_mw::send_ping()
 
 void vesk_mw::SaveTimer(wxTimerEvent &) { periodic_save(); }
 
-void vesk_mw::periodic_save() { save_system_config(); }
+void vesk_mw::periodic_save()
+{
+    // The popup manager saves its windows' positions into the settings first
+    // once it is part of the window.
+    save_system_config();
+    // The sound pack's version file is saved here once the sound pack exists.
+}
 
 void vesk_mw::OnClose(wxCloseEvent &event)
 {
     if (global_shutdown_flag != 1 && event.CanVeto()) {
         event.Veto();
-        // Without the quit dialog a close request quits at once.
+        // verify_program_exit: while logged in the quit dialog asks first;
+        // until that dialog is part of the window every close request quits
+        // at once, as it does when not logged in.
         system_shutdown_handler();
         return;
     }
-    mw_constructor_finished = 0;
-    save_system_config();
-    Destroy();
+    final_save_and_destroy();
 }
 
 void vesk_mw::system_shutdown_handler() { global_shutdown_flag = 5; }
@@ -273,6 +308,8 @@ void vesk_mw::resize()
         in.width = last_client_width;
         in.height = last_client_height;
     }
+    // The frame background is redrawn here (without forcing) once the
+    // backgrounds are part of the client.
     in.layout = QorinConfig::GetLayout();
     in.logged_in = logged_in != 0;
     in.input_height = QorinConfig::GetInputHeight();
@@ -362,11 +399,32 @@ static bool find_in_path(const char *program, char *out, size_t size)
     return false;
 }
 
+// Addresses reach the opener only as web addresses. The opener hands any
+// other kind ("file:", a local path, a scheme of some other program) to
+// whatever application is registered for it, and addresses come from the
+// server's text and voting list, so an address without an http, https or ftp
+// scheme is taken as a host name and gets "http://" in front.
+static void web_address_for_opener(const char *url, Buffer &out)
+{
+    static const char *const schemes[] = {"http://", "https://", "ftp://"};
+    out.clear();
+    for (const char *scheme : schemes) {
+        if (strncasecmp(url, scheme, strlen(scheme)) == 0) {
+            out.append(url);
+            return;
+        }
+    }
+    out.append("http://");
+    out.append(url);
+}
+
 int vesk_mw::http_fork(const char *url)
 {
     char opener[4096];
     if (url && *url && find_in_path("xdg-open", opener, sizeof opener)) {
-        const char *argv[] = {opener, url, nullptr};
+        Buffer address;
+        web_address_for_opener(url, address);
+        const char *argv[] = {opener, address.c_str(), nullptr};
         if (wxExecute(argv, wxEXEC_ASYNC) > 0)
             return 1;
     }
@@ -425,6 +483,7 @@ int vesk_mw::scrolling_enabled() { return main_display->scrolling_enabled(); }
 void vesk_mw::socket_connect(const char *port_text)
 {
     int port = socket_port_from_text(port_text);
+    // The hint bar's command buttons are disabled here once the hint bar exists.
 
     display_set_default_colors();
     main_display->write("\n");
@@ -446,6 +505,11 @@ void vesk_mw::socket_disconnect(const char *message)
     logged_in = 0;
     SetTitle("Morvane");
     enable_automap();
+    // The F-key buttons are disabled and the status bar reset here once those
+    // panes exist.
+    status_values.reset();
+    status_display_repaint();
+    // The group display is reset here once it exists.
 
     main_display->set_color(0, 0x37);
     main_display->write("\n");
@@ -462,6 +526,11 @@ void vesk_mw::socket_disconnect(const char *message)
     main_display->write("\n");
     main_display->refresh_text();
 
+    direction_buttons_enabled = 0;
+    // The hint bar's command buttons are disabled and its disconnected-state
+    // buttons enabled here, then the automap is cleared completely and the
+    // popup manager cleared, as those panes join the window.
+
     resize();
     Refresh();
 }
@@ -471,6 +540,8 @@ void vesk_mw::socket_disconnect(const char *message)
 
 void vesk_mw::process_socket_data(const char *data, int len)
 {
+    // The channel displays' changed flags are cleared here, and refreshed
+    // below, once the channel window is part of the window.
     main_display->changed = 0;
     parser.process_socket_data(data, len);
     if (main_display->changed)

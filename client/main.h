@@ -43,7 +43,11 @@ public:
     vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size);
     ~vesk_mw() override;
 
-    // Panes.
+    // Panes. The others join as members here when they become part of the
+    // client: direction_buttons, hint_buttons, fkey_manager, popup_manager,
+    // channel_window, group_display, status_display, status_bar (with the sky
+    // bar), automap_display (with the globals global_automap_frame and
+    // global_automap_display) and the disconnect and quit dialogs.
     vesk_main_window *main_display = nullptr;
     vesk_ansi_display *output_target = nullptr;
     vesk_input_window *input_window = nullptr;

@@ -24,6 +24,12 @@
 #ifndef MORVANE_GAME_PORT
 #define MORVANE_GAME_PORT 23
 #endif
+#ifndef MORVANE_WEB_HOST
+#define MORVANE_WEB_HOST "localhost"
+#endif
+#ifndef MORVANE_INFO_HOST
+#define MORVANE_INFO_HOST "localhost"
+#endif
 
 const char SOCKET_MSG_ABNORMAL[] = "Abnormal disconnect - network connection lost.";
 const char SOCKET_MSG_CLOSED[] = "Connection closed by foreign host.";
@@ -43,6 +49,10 @@ char socket_write_buffer[SOCKET_QUEUE_SIZE];
 int socket_write_offset = 0;
 int connect_port = MORVANE_GAME_PORT;
 char connect_address[CONNECT_ADDRESS_SIZE] = MORVANE_GAME_HOST;
+char global_web_host[CONNECT_ADDRESS_SIZE] = MORVANE_WEB_HOST;
+int global_web_port = 80;
+char global_info_host[CONNECT_ADDRESS_SIZE] = MORVANE_INFO_HOST;
+int global_info_port = 8080;
 
 void socket_startup()
 {
@@ -75,23 +85,36 @@ int socket_port_from_text(const char *port_text)
     return static_cast<int>(value);
 }
 
-int socket_configure_from_environment()
+// "host:port" or "host" from the environment variable `name` into host and
+// *port (the port only when one is given). An unset or empty variable, or a
+// host that is empty or too long, changes nothing and gives 0.
+static int host_port_from_environment(const char *name, char *host, size_t host_size, int *port)
 {
-    const char *server = getenv("MORVANE_SERVER");
-    if (!server || !*server) {
+    const char *value = getenv(name);
+    if (!value || !*value) {
         return 0;
     }
-    const char *colon = strrchr(server, ':');
-    size_t host_len = colon ? static_cast<size_t>(colon - server) : strlen(server);
-    if (host_len == 0 || host_len >= sizeof connect_address) {
+    const char *colon = strrchr(value, ':');
+    size_t host_len = colon ? static_cast<size_t>(colon - value) : strlen(value);
+    if (host_len == 0 || host_len >= host_size) {
         return 0;
     }
-    memcpy(connect_address, server, host_len);
-    connect_address[host_len] = 0;
+    memcpy(host, value, host_len);
+    host[host_len] = 0;
     if (colon) {
-        connect_port = socket_port_from_text(colon + 1);
+        *port = socket_port_from_text(colon + 1);
     }
     return 1;
+}
+
+int socket_configure_from_environment()
+{
+    return host_port_from_environment("MORVANE_SERVER", connect_address, sizeof connect_address, &connect_port);
+}
+
+int web_configure_from_environment()
+{
+    return host_port_from_environment("MORVANE_WEB", global_web_host, sizeof global_web_host, &global_web_port);
 }
 
 void socket_clear_all_queues()

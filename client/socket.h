@@ -72,12 +72,26 @@ extern char connect_address[CONNECT_ADDRESS_SIZE];
 // an empty identifier.
 extern char global_uuid[33];
 
+// The game's web site (HTTP; the sound pack is fetched from it) and its
+// information server (the help pages opened in the browser). Both hosts are
+// build settings; the web site's port is 80 and the information server's
+// 8080. The downloader and the menu's web links read them from here.
+extern char global_web_host[CONNECT_ADDRESS_SIZE];
+extern int global_web_port;
+extern char global_info_host[CONNECT_ADDRESS_SIZE];
+extern int global_info_port;
+
 // Start-up hook; does nothing.
 void socket_startup();
 
 // Applies the environment variable MORVANE_SERVER ("host:port" or "host") to
 // connect_address and connect_port. Returns 1 when it was set and used, else 0.
 int socket_configure_from_environment();
+
+// Applies the environment variable MORVANE_WEB ("host:port" or "host") to
+// global_web_host and global_web_port. Returns 1 when it was set and used,
+// else 0.
+int web_configure_from_environment();
 
 // The port for "connect PORT": the text read as a decimal integer (text that
 // is not a number gives 0), only the low 16 bits kept. A null text gives

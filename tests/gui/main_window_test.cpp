@@ -2,12 +2,23 @@
 // client messages, opening web addresses and the layout of its panes.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include "images.h"
 #include "main_window_fixture.h"
+#include "vesk_bitmap.h"
 
 namespace {
 
@@ -48,16 +59,33 @@ protected:
 };
 
 // The address is one argument of the opener: nothing in it is run by a shell.
-TEST_F(MainWindow, HttpForkHandsTheUrlOverAsOneArgument)
+// Only web addresses reach it: anything without an http, https or ftp scheme
+// is taken as a host name, so the opener never starts a local file or another
+// program's handler.
+TEST_F(MainWindow, HttpForkHandsTheOpenerOneWebAddress)
 {
     const std::string record = root + "/opened";
     fake_opener(record);
-    const std::string url = "http://example.invalid/a b?x=1;touch " + root + "/pwned&y=$(id)`id`";
-    EXPECT_EQ(mw->http_fork(url.c_str()), 1);
+    const std::string shell_text = "http://example.invalid/a b?x=1;touch " + root + "/pwned&y=$(id)`id`";
+    const struct {
+        std::string url, argument;
+    } cases[] = {
+        {shell_text, shell_text},
+        {"HTTPS://Example.invalid/x", "HTTPS://Example.invalid/x"},
+        {"ftp://example.invalid/f", "ftp://example.invalid/f"},
+        {"www.example.invalid/page", "http://www.example.invalid/page"},
+        {"file:///etc/passwd", "http://file:///etc/passwd"},
+        {"--help", "http://--help"},
+    };
+    for (const auto &c : cases) {
+        unlink(record.c_str());
+        EXPECT_EQ(mw->http_fork(c.url.c_str()), 1) << c.url;
+        struct stat st;
+        for (int i = 0; i < 500 && stat(record.c_str(), &st) != 0; i++)
+            usleep(10000);
+        EXPECT_EQ(read_file(record), c.argument + "\n") << c.url;
+    }
     struct stat st;
-    for (int i = 0; i < 500 && stat(record.c_str(), &st) != 0; i++)
-        usleep(10000);
-    EXPECT_EQ(read_file(record), url + "\n");
     EXPECT_NE(stat((root + "/pwned").c_str(), &st), 0);
     EXPECT_EQ(mw->delayed_text_pending, 0);
 }
@@ -162,6 +190,239 @@ TEST_F(MainWindow, TextAndInputFillTheClientArea)
     EXPECT_EQ(mw->input_window->GetSize(), wxSize(client.x, input_height));
     EXPECT_EQ(mw->main_display->GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(mw->main_display->GetSize(), wxSize(client.x, client.y - input_height));
+}
+
+// Panes hand the focus to the input line when the walk up their parents
+// reaches the main window; a window floating on its parent keeps it; inside
+// another top-level window the focus goes to the starting window's parent.
+TEST_F(MainWindow, FocusPolicy)
+{
+    wxFrame *floating = new wxFrame(mw, wxID_ANY, "Morvane Map", wxDefaultPosition, wxDefaultSize,
+                                    wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT);
+    wxWindow *in_floating = new wxWindow(floating, wxID_ANY);
+    wxFrame *popup = new wxFrame(mw, wxID_ANY, "popup");
+    wxWindow *in_popup = new wxWindow(popup, wxID_ANY);
+    wxFrame *other = new wxFrame(nullptr, wxID_ANY, "other");
+    wxWindow *in_other = new wxWindow(other, wxID_ANY);
+    wxWindow *deep_in_other = new wxWindow(in_other, wxID_ANY);
+
+    const struct {
+        const char *what;
+        wxWindow *window;
+        int result;
+    } cases[] = {
+        {"null", nullptr, 0},
+        {"main window", mw, 1},
+        {"main display", mw->main_display, 1},
+        {"main display's text", mw->main_display->get_textctrl(), 1},
+        {"floating frame", floating, 0},
+        {"inside the floating frame", in_floating, 0},
+        {"inside a frame owned by the main window", in_popup, 1},
+        {"other top-level window", other, 0},
+        {"inside another top-level window", in_other, 1},
+        {"deep inside another top-level window", deep_in_other, 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(transfer_focus_main(c.window), c.result) << c.what;
+
+    // The text panes reach the policy through their focus hook.
+    EXPECT_EQ(vesk_ansi_display::pass_focus(mw->main_display), 1);
+    EXPECT_EQ(vesk_ansi_display::pass_focus(in_floating), 0);
+
+    delete floating;
+    delete popup;
+    delete other;
+}
+
+// A listener on 127.0.0.1 with a kernel-chosen port.
+struct loopback_listener {
+    int fd = -1, peer = -1, port = 0;
+    loopback_listener()
+    {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        listen(fd, 4);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~loopback_listener()
+    {
+        if (peer >= 0)
+            close(peer);
+        close(fd);
+    }
+    bool accept_peer(int timeout_ms)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) != 1)
+            return false;
+        peer = accept(fd, nullptr, nullptr);
+        return peer >= 0;
+    }
+};
+
+class MainLoop : public MainWindow {
+protected:
+    char saved_address[CONNECT_ADDRESS_SIZE];
+    int saved_port = 0;
+    wxTimer dummy;
+
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        strcpy(saved_address, connect_address);
+        saved_port = connect_port;
+        strcpy(connect_address, "127.0.0.1");
+    }
+    void TearDown() override
+    {
+        socket_close(global_socket_fd);
+        strcpy(connect_address, saved_address);
+        connect_port = saved_port;
+        // A window the countdown destroyed is deleted by the fixture instead
+        // of the (never running) idle handler.
+        wxPendingDelete.DeleteObject(mw);
+        MainWindow::TearDown();
+    }
+    void tick()
+    {
+        wxTimerEvent event(dummy);
+        mw->OnTimer(event);
+    }
+};
+
+// Nothing happens before the construction is finished; the first tick after
+// it connects to the game server, which receives the hello line. A quit
+// closes the window on the fourth tick; a second quit restarts the count.
+TEST_F(MainLoop, FirstTickConnectsAndQuitClosesOnTheFourthTick)
+{
+    loopback_listener server;
+    connect_port = server.port;
+
+    mw_constructor_finished = 0;
+    tick();
+    EXPECT_EQ(global_socket_fd, -1);
+    EXPECT_FALSE(server.accept_peer(50));
+    mw_constructor_finished = 1;
+
+    mw->main_display->clear_scrollback();
+    tick();
+    ASSERT_NE(global_socket_fd, -1);
+    EXPECT_EQ(main_text(), "\nConnecting...\n");  // (the store drops the first line feed after a clear)
+    ASSERT_TRUE(server.accept_peer(3000));
+    std::string received;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (received.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        tick();
+        char buf[256];
+        pollfd p{server.peer, POLLIN, 0};
+        if (poll(&p, 1, 20) == 1) {
+            ssize_t n = recv(server.peer, buf, sizeof buf, 0);
+            if (n > 0)
+                received.append(buf, (size_t)n);
+        }
+    }
+    EXPECT_EQ(received.rfind("_qorin ", 0), 0u) << received;
+
+    mw->system_shutdown_handler();
+    for (int i = 0; i < 3; i++)
+        tick();
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(mw));
+    mw->system_shutdown_handler();
+    for (int i = 0; i < 3; i++) {
+        tick();
+        EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(mw)) << i;
+    }
+    tick();
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(mw));
+    EXPECT_EQ(mw_constructor_finished, 0);
+}
+
+// Size events before the construction is finished change nothing; later a
+// new client size is remembered and the panes follow it.
+TEST_F(MainLoop, SizeEventsWaitForTheConstruction)
+{
+    const wxSize before = mw->main_display->GetSize();
+    mw_constructor_finished = 0;
+    mw->SetClientSize(600, 400);
+    wxSizeEvent event(mw->GetSize(), mw->GetId());
+    mw->OnResize(event);
+    EXPECT_EQ(mw->last_client_width, -1);
+    EXPECT_EQ(mw->main_display->GetSize(), before);
+
+    mw_constructor_finished = 1;
+    mw->OnResize(event);
+    const wxSize client = mw->GetClientSize();
+    EXPECT_EQ(mw->last_client_width, client.x);
+    EXPECT_EQ(mw->last_client_height, client.y);
+    EXPECT_EQ(mw->main_display->GetSize().x, client.x);
+    EXPECT_EQ(mw->input_window->GetPosition().y, client.y - QorinConfig::GetInputHeight());
+}
+
+// The pictures built at start-up have their documented sizes and keep the
+// transparency of their PNG (a picture that failed to decode would be an
+// opaque black stand-in).
+TEST(StartUpImages, SizesAndTransparency)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);  // as the application's start-up does
+    if (!morvane_logo_bitmap)
+        construct_all_images();
+    const struct {
+        const char *what;
+        vesk_bitmap *bitmap;
+        int w, h;
+    } cases[] = {
+        {"logo", morvane_logo_bitmap, 192, 43}, {"lock", lock_bitmap, 21, 21},
+        {"not wielding", icon_bitmaps[0], 17, 17}, {"asleep", icon_bitmaps[1], 17, 17},
+        {"burning hands", icon_bitmaps[2], 17, 17}, {"shocking grasp", icon_bitmaps[3], 17, 17},
+        {"sickening touch", icon_bitmaps[4], 17, 17},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.bitmap, nullptr) << c.what;
+        EXPECT_EQ(c.bitmap->GetWidth(), c.w) << c.what;
+        EXPECT_EQ(c.bitmap->GetHeight(), c.h) << c.what;
+        wxImage image = c.bitmap->ConvertToImage();
+        ASSERT_TRUE(image.HasAlpha()) << c.what;
+        int transparent = 0, opaque = 0;
+        for (int y = 0; y < c.h; y++) {
+            for (int x = 0; x < c.w; x++) {
+                const unsigned char a = image.GetAlpha(x, y);
+                transparent += a == 0;
+                opaque += a == 255;
+            }
+        }
+        EXPECT_GT(transparent, 0) << c.what;
+        EXPECT_GT(opaque, 0) << c.what;
+    }
+}
+
+// A disconnect empties the vital bars and disables the direction pad, puts
+// the title back and tells the player why and how to reconnect.
+TEST_F(MainWindow, DisconnectResetsThePanesAndExplains)
+{
+    tag("login", "Tester");
+    tag("hp", "10 20 30 40 50 60");
+    tag("dirs", "on AB");
+    ASSERT_EQ(mw->status_values.hp, 10);
+    ASSERT_EQ(mw->direction_buttons_enabled, 1);
+    const int repaints = mw->status_values.repaint_count;
+    mw->main_display->clear_scrollback();
+
+    mw->socket_disconnect("Disconnecting.");
+    EXPECT_EQ(mw->logged_in, 0);
+    EXPECT_EQ(mw->GetTitle(), "Morvane");
+    EXPECT_EQ(mw->status_values.hp, -1);
+    EXPECT_EQ(mw->status_values.hp_max, 1);
+    EXPECT_EQ(mw->status_values.shown, 0);
+    EXPECT_GT(mw->status_values.repaint_count, repaints);
+    EXPECT_EQ(mw->direction_buttons_enabled, 0);
+    EXPECT_EQ(main_text(), "\nDisconnecting.\n\nTo open another session, type 'connect'.\n"
+                           "To exit this program, type 'exit' or 'quit'.\n\n");
 }
 
 }  // namespace

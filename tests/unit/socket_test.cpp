@@ -319,25 +319,48 @@ TEST(SocketPort, PortTextReadAsDecimalLow16Bits)
     EXPECT_EQ(socket_port_from_text(nullptr), connect_port);
 }
 
-TEST(SocketPort, ServerFromEnvironment)
+// MORVANE_SERVER moves the game connection, MORVANE_WEB the web site; each
+// leaves the other alone. "host" alone keeps the port.
+TEST(SocketPort, ServersFromEnvironment)
 {
-    char saved_address[CONNECT_ADDRESS_SIZE];
-    strcpy(saved_address, connect_address);
-    int saved_port = connect_port;
+    EXPECT_EQ(global_web_port, 80);
+    EXPECT_EQ(global_info_port, 8080);
+    struct {
+        const char *variable;
+        int (*apply)();
+        char *host;
+        int *port;
+        const char *other_host;
+    } targets[] = {
+        {"MORVANE_SERVER", socket_configure_from_environment, connect_address, &connect_port, global_web_host},
+        {"MORVANE_WEB", web_configure_from_environment, global_web_host, &global_web_port, connect_address},
+    };
+    for (auto &t : targets) {
+        char saved_host[CONNECT_ADDRESS_SIZE], saved_other[CONNECT_ADDRESS_SIZE];
+        strcpy(saved_host, t.host);
+        strcpy(saved_other, t.other_host);
+        const int saved_port = *t.port;
 
-    setenv("MORVANE_SERVER", "127.0.0.1:4321", 1);
-    EXPECT_EQ(socket_configure_from_environment(), 1);
-    EXPECT_STREQ(connect_address, "127.0.0.1");
-    EXPECT_EQ(connect_port, 4321);
-    setenv("MORVANE_SERVER", "mud.example", 1);
-    EXPECT_EQ(socket_configure_from_environment(), 1);
-    EXPECT_STREQ(connect_address, "mud.example");
-    EXPECT_EQ(connect_port, 4321);
-    unsetenv("MORVANE_SERVER");
-    EXPECT_EQ(socket_configure_from_environment(), 0);
+        setenv(t.variable, "127.0.0.1:4321", 1);
+        EXPECT_EQ(t.apply(), 1) << t.variable;
+        EXPECT_STREQ(t.host, "127.0.0.1") << t.variable;
+        EXPECT_EQ(*t.port, 4321) << t.variable;
+        setenv(t.variable, "mud.example", 1);
+        EXPECT_EQ(t.apply(), 1) << t.variable;
+        EXPECT_STREQ(t.host, "mud.example") << t.variable;
+        EXPECT_EQ(*t.port, 4321) << t.variable;
+        setenv(t.variable, ":80", 1);
+        EXPECT_EQ(t.apply(), 0) << t.variable;
+        setenv(t.variable, std::string(CONNECT_ADDRESS_SIZE, 'h').c_str(), 1);
+        EXPECT_EQ(t.apply(), 0) << t.variable;
+        EXPECT_STREQ(t.host, "mud.example") << t.variable;
+        unsetenv(t.variable);
+        EXPECT_EQ(t.apply(), 0) << t.variable;
+        EXPECT_STREQ(t.other_host, saved_other) << t.variable;
 
-    strcpy(connect_address, saved_address);
-    connect_port = saved_port;
+        strcpy(t.host, saved_host);
+        *t.port = saved_port;
+    }
 }
 
 }  // namespace
