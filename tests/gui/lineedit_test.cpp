@@ -260,6 +260,25 @@ TEST_F(LineEdit, EchoOffHidesAndForgetsThePassword)
     EXPECT_EQ(edit->GetForegroundColour(), wxColour(255, 255, 255));
 }
 
+// The editor restyles its text after every change; the style must carry the
+// font the control has now, also when the font resync gave it with a plain
+// SetFont after an earlier change_font (a zoom).
+TEST_F(LineEdit, RestylingKeepsTheFontSetLast)
+{
+    wxFont small(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+    wxFont large(wxFontInfo(14).Family(wxFONTFAMILY_TELETYPE));
+    edit->change_font(small);
+    EXPECT_EQ(edit->GetDefaultStyle().GetFont().GetPointSize(), 10);
+    edit->SetFont(large);
+    type("look");
+    press(WXK_RETURN);
+    EXPECT_EQ(edit->GetDefaultStyle().GetFont().GetPointSize(), 14);
+    type("north");
+    wxTextAttr attr;
+    ASSERT_TRUE(edit->GetStyle(1, attr));
+    EXPECT_EQ(attr.GetFont().GetPointSize(), 14);
+}
+
 TEST_F(LineEdit, ArrowKeysBrowseTheHistory)
 {
     edit->swap_history(1);
