@@ -1182,8 +1182,8 @@ void vesk_mw::stop_audio() {}
 
 void vesk_mw::handle_async_tty_start() { main_display->enable_scrolling(); }
 void vesk_mw::handle_async_tty_stop() { main_display->disable_scrolling(); }
-int vesk_mw::has_mouse_selection() { return 0; }
-void vesk_mw::clear_mouse_selection() {}
+int vesk_mw::has_mouse_selection() { return main_display->get_textctrl()->has_mouse_selection() ? 1 : 0; }
+void vesk_mw::clear_mouse_selection() { main_display->get_textctrl()->clear_mouse_selection(); }
 int vesk_mw::channel_window_scrolling_enabled() { return 1; }
 void vesk_mw::set_channel_window_scrolling(int on) {}
 void vesk_mw::channel_window_clear_mouse_selection() {}
