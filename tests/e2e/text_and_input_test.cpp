@@ -164,8 +164,8 @@ TEST(TextAndInput, BreakSendsControlCLineAndNearMissesGoToTheServer)
 
 // Control-V pastes what another program put on the clipboard (the client
 // first rewrites the clipboard as plain text, then pastes), and Return sends
-// it like a typed line.
-TEST(TextAndInput, ControlVPastesTheClipboardOfAnotherProgram)
+// it like a typed line; Control-C copies the line's selected text.
+TEST(TextAndInput, ClipboardPasteAndCopyThroughTheInputLine)
 {
     session s;
     ASSERT_TRUE(s.start()) << s.client.log();
@@ -195,6 +195,23 @@ TEST(TextAndInput, ControlVPastesTheClipboardOfAnotherProgram)
     ASSERT_TRUE(s.client.key("Return"));
     ASSERT_TRUE(wait_until([&] { return s.typed_lines().size() >= 2; }, wait_ms)) << s.client.log();
     EXPECT_EQ(s.typed_lines(), (std::vector<std::string>{"say pasted words", "say pasted words"}));
+
+    // Control-C with text selected in the line copies it for other programs
+    // and keeps the line (no break is sent).
+    ASSERT_TRUE(s.client.type_text("copy me"));
+    ASSERT_TRUE(s.client.key("ctrl+a"));
+    ASSERT_TRUE(s.client.key("ctrl+c"));
+    std::string copied;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return run_command({"xclip", "-selection", "clipboard", "-o"}, env, 2000, &copied) == 0 &&
+                   copied == "copy me";
+        },
+        wait_ms, 50))
+        << copied;
+    ASSERT_TRUE(s.client.key("Return"));
+    ASSERT_TRUE(wait_until([&] { return s.typed_lines().size() >= 3; }, wait_ms)) << s.client.log();
+    EXPECT_EQ(s.typed_lines(), (std::vector<std::string>{"say pasted words", "say pasted words", "copy me"}));
 }
 
 // "//history" shows its listing at once, also before login when no echo has
