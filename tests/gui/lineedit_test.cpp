@@ -234,12 +234,17 @@ TEST_F(LineEdit, HomeWithPushthroughDeselectsToTheStart)
 {
     host.logged_in = 1;
     host.pushthrough = 1;
-    type("look");
-    press(WXK_RETURN);
-    EXPECT_EQ(press(WXK_HOME), consumed_at_key_down);
-    EXPECT_TRUE(edit->is_selection_empty());
-    EXPECT_EQ(edit->GetInsertionPoint(), 0);
-    EXPECT_EQ(value(), "look");
+    host.keypad_walking = 0; // else keypad Home walks northwest
+    for (int key : {WXK_HOME, WXK_LEFT, WXK_NUMPAD_HOME}) {
+        SCOPED_TRACE(key);
+        edit->Clear();
+        type("look");
+        press(WXK_RETURN);
+        EXPECT_EQ(press(key), consumed_at_key_down);
+        EXPECT_TRUE(edit->is_selection_empty());
+        EXPECT_EQ(edit->GetInsertionPoint(), 0);
+        EXPECT_EQ(value(), "look");
+    }
 }
 
 TEST_F(LineEdit, EchoOffHidesAndForgetsThePassword)
