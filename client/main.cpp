@@ -1253,13 +1253,15 @@ void vesk_mw::stop_audio() {}
 
 void vesk_mw::handle_async_tty_start() { main_display->enable_scrolling(); }
 void vesk_mw::handle_async_tty_stop() { main_display->disable_scrolling(); }
-int vesk_mw::has_mouse_selection() { return 0; }
-void vesk_mw::clear_mouse_selection() {}
+int vesk_mw::has_mouse_selection() { return main_display->get_textctrl()->has_mouse_selection() ? 1 : 0; }
+void vesk_mw::clear_mouse_selection() { main_display->get_textctrl()->clear_mouse_selection(); }
 int vesk_mw::channel_window_scrolling_enabled() { return 1; }
 void vesk_mw::set_channel_window_scrolling(int on) {}
 void vesk_mw::channel_window_clear_mouse_selection() {}
 void vesk_mw::toggle_popup_window(int n) {}
-void vesk_mw::toggle_automap_display() { QorinConfig::SetAutomapEnable(!QorinConfig::GetAutomapEnable()); }
+// Through set_automap_display_enable, so the menu check mark and the layout
+// follow the key as they follow the menu item.
+void vesk_mw::toggle_automap_display() { set_automap_display_enable(!QorinConfig::GetAutomapEnable()); }
 void vesk_mw::incr_automap_size() {}
 void vesk_mw::decr_automap_size() {}
 
@@ -1315,6 +1317,8 @@ void vesk_mw::decr_chan_window_size()
 // is read and put back as plain text, cut at its first NUL.
 void vesk_mw::sanitize_clipboard_data()
 {
+    // A busy or missing clipboard is no reason for an error box.
+    wxLogNull no_log;
     if (!wxTheClipboard->Open())
         return;
     if (wxTheClipboard->IsSupported(wxDF_TEXT)) {

@@ -61,8 +61,12 @@ void vesk_line_edit::force_set_color()
     SetBackgroundColour(background);
     SetForegroundColour(foreground);
     wxTextAttr style(foreground, background);
-    if (text_font.IsOk())
-        style.SetFont(text_font);
+    // The control's own font, whoever set it last (change_font or a plain
+    // SetFont from the font resync): a copy kept here would bring an old size
+    // back into every restyled line after a zoom.
+    wxFont font = GetFont();
+    if (font.IsOk())
+        style.SetFont(font);
     // Pasted or replaced text may carry a style of its own; restyle it all.
     long last = GetLastPosition();
     if (last > 0)
@@ -78,7 +82,6 @@ void vesk_line_edit::set_initial_font(const wxFont &font)
 void vesk_line_edit::change_font(const wxFont &font)
 {
     force_set_color();
-    text_font = font;
     SetFont(font);
     force_set_color();
 }

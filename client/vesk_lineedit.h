@@ -145,7 +145,6 @@ private:
 
     vesk_line_edit_host *host = nullptr;
     vesk_command_history history;
-    wxFont text_font;
     bool key_down = false;
     int last_key_control = 0;
     int last_key_code = -1;

@@ -162,6 +162,75 @@ TEST(TextAndInput, BreakSendsControlCLineAndNearMissesGoToTheServer)
     EXPECT_TRUE(s.client.running());
 }
 
+// Control-V pastes what another program put on the clipboard (the client
+// first rewrites the clipboard as plain text, then pastes), and Return sends
+// it like a typed line; Control-C copies the line's selected text.
+TEST(TextAndInput, ClipboardPasteAndCopyThroughTheInputLine)
+{
+    session s;
+    ASSERT_TRUE(s.start()) << s.client.log();
+    const std::vector<std::string> env = {"DISPLAY=" + s.client.display()};
+    // xclip stays in the background as the clipboard's owner until another
+    // program (here the client) takes it over, or the display ends.
+    ASSERT_EQ(run_command({"sh", "-c",
+                           "printf %s 'say pasted words' | xclip -selection clipboard -i >/dev/null 2>&1"},
+                          env, wait_ms),
+              0);
+    ASSERT_TRUE(wait_until(
+        [&] {
+            std::string out;
+            return run_command({"xclip", "-selection", "clipboard", "-o"}, env, 2000, &out) == 0 &&
+                   out == "say pasted words";
+        },
+        wait_ms, 50));
+
+    ASSERT_TRUE(s.client.key("ctrl+v"));
+    ASSERT_TRUE(s.client.key("Return"));
+    ASSERT_TRUE(s.server.wait_for_line_equal(0, "say pasted words", wait_ms)) << s.client.log();
+    EXPECT_EQ(s.typed_lines(), (std::vector<std::string>{"say pasted words"}));
+
+    // The clipboard still holds the text (now served by the client), so a
+    // second paste gives the same line.
+    ASSERT_TRUE(s.client.key("ctrl+v"));
+    ASSERT_TRUE(s.client.key("Return"));
+    ASSERT_TRUE(wait_until([&] { return s.typed_lines().size() >= 2; }, wait_ms)) << s.client.log();
+    EXPECT_EQ(s.typed_lines(), (std::vector<std::string>{"say pasted words", "say pasted words"}));
+
+    // Control-C with text selected in the line copies it for other programs
+    // and keeps the line (no break is sent).
+    ASSERT_TRUE(s.client.type_text("copy me"));
+    ASSERT_TRUE(s.client.key("ctrl+a"));
+    ASSERT_TRUE(s.client.key("ctrl+c"));
+    std::string copied;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return run_command({"xclip", "-selection", "clipboard", "-o"}, env, 2000, &copied) == 0 &&
+                   copied == "copy me";
+        },
+        wait_ms, 50))
+        << copied;
+    ASSERT_TRUE(s.client.key("Return"));
+    ASSERT_TRUE(wait_until([&] { return s.typed_lines().size() >= 3; }, wait_ms)) << s.client.log();
+    EXPECT_EQ(s.typed_lines(), (std::vector<std::string>{"say pasted words", "say pasted words", "copy me"}));
+}
+
+// "//history" shows its listing at once, also before login when no echo has
+// asked for a repaint and the server sends nothing more. The command itself
+// is stored before it runs, so it is the newest line listed.
+TEST(TextAndInput, HistoryListingShowsWithoutFurtherOutput)
+{
+    session s;
+    ASSERT_TRUE(s.start()) << s.client.log();
+    ASSERT_TRUE(s.client.type_line("look"));
+    ASSERT_TRUE(s.server.wait_for_line_equal(0, "look", wait_ms));
+    ASSERT_TRUE(s.client.type_line("//history"));
+    EXPECT_TRUE(wait_for_text_block(s.client,
+                                    {text_pattern("Recent Command History:", 'N'), text_pattern(" 3 - connect", 'N'),
+                                     text_pattern(" 2 - look", 'N'), text_pattern(" 1 - //history", 'N')},
+                                    wait_ms, nullptr, nullptr, e2e_shot_path("history_listing")));
+    EXPECT_EQ(s.typed_lines(), (std::vector<std::string>{"look"}));
+}
+
 TEST(TextAndInput, WhileDisconnectedQDoesNothingAndQuitEndsTheClient)
 {
     session s;

@@ -234,12 +234,17 @@ TEST_F(LineEdit, HomeWithPushthroughDeselectsToTheStart)
 {
     host.logged_in = 1;
     host.pushthrough = 1;
-    type("look");
-    press(WXK_RETURN);
-    EXPECT_EQ(press(WXK_HOME), consumed_at_key_down);
-    EXPECT_TRUE(edit->is_selection_empty());
-    EXPECT_EQ(edit->GetInsertionPoint(), 0);
-    EXPECT_EQ(value(), "look");
+    host.keypad_walking = 0; // else keypad Home walks northwest
+    for (int key : {WXK_HOME, WXK_LEFT, WXK_NUMPAD_HOME}) {
+        SCOPED_TRACE(key);
+        edit->Clear();
+        type("look");
+        press(WXK_RETURN);
+        EXPECT_EQ(press(key), consumed_at_key_down);
+        EXPECT_TRUE(edit->is_selection_empty());
+        EXPECT_EQ(edit->GetInsertionPoint(), 0);
+        EXPECT_EQ(value(), "look");
+    }
 }
 
 TEST_F(LineEdit, EchoOffHidesAndForgetsThePassword)
@@ -258,6 +263,25 @@ TEST_F(LineEdit, EchoOffHidesAndForgetsThePassword)
     edit->enable_echo();
     EXPECT_EQ(edit->GetBackgroundColour(), wxColour(64, 64, 64));
     EXPECT_EQ(edit->GetForegroundColour(), wxColour(255, 255, 255));
+}
+
+// The editor restyles its text after every change; the style must carry the
+// font the control has now, also when the font resync gave it with a plain
+// SetFont after an earlier change_font (a zoom).
+TEST_F(LineEdit, RestylingKeepsTheFontSetLast)
+{
+    wxFont small(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+    wxFont large(wxFontInfo(14).Family(wxFONTFAMILY_TELETYPE));
+    edit->change_font(small);
+    EXPECT_EQ(edit->GetDefaultStyle().GetFont().GetPointSize(), 10);
+    edit->SetFont(large);
+    type("look");
+    press(WXK_RETURN);
+    EXPECT_EQ(edit->GetDefaultStyle().GetFont().GetPointSize(), 14);
+    type("north");
+    wxTextAttr attr;
+    ASSERT_TRUE(edit->GetStyle(1, attr));
+    EXPECT_EQ(attr.GetFont().GetPointSize(), 14);
 }
 
 TEST_F(LineEdit, ArrowKeysBrowseTheHistory)

@@ -15,6 +15,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 
 #include "images.h"
 #include "main_window_fixture.h"
@@ -156,27 +157,94 @@ TEST_F(MainWindow, BreakDropsQueuedOutputAndSendsControlC)
     EXPECT_EQ(outgoing(), std::string("\x03\n"));
 }
 
-TEST_F(MainWindow, EchoClearAndHelpTexts)
+TEST_F(MainWindow, EchoAndClear)
 {
     mw->main_display->clear_scrollback();
     mw->handle_async_control_command("//echo hello  world", 1);
     EXPECT_EQ(main_text(), "hello  world");  // the first line feed after a clear is dropped
     mw->handle_async_control_command("//CLEAR", 1);
     EXPECT_EQ(main_text(), "");
+}
 
-    mw->handle_async_control_command("//c", 1);
-    const std::string help = main_text();
-    EXPECT_EQ(help.rfind("\nQorin Control Commands -------------------------------\n//commands", 0), 0u);
-    EXPECT_NE(help.find("\nconnect <port>           - connect on a specified port"), std::string::npos);
-    EXPECT_EQ(help.substr(help.size() - 5), "exit\n") << "ends with the quit line and a line feed";
+// Both help texts, every line exactly. After a clear the store drops the
+// first line feed, so each text starts with its second line.
+TEST_F(MainWindow, HelpTextsExactly)
+{
+    const std::string commands =
+        "\nQorin Control Commands -------------------------------"
+        "\n//commands               - this help screen"
+        "\n//help                   - show keyboard shortcuts"
+        "\n//echo                   - echo the given string"
+        "\n//break                  - send TTY *break*"
+        "\n//history                - show recent client history"
+        "\n//clear                  - quick clear of all backscroll"
+        "\n//quit                   - quick program exit"
+        "\n//disconnect             - quick disconnect"
+        "\n"
+        "\nCommands Used While Disconnected -----------------------"
+        "\nconnect <port>           - connect on a specified port"
+        "\nquit                     - quick program exit"
+        "\n";
+    const std::string rule = "\n" + std::string(53, '-');
+    const std::string keys_head = rule +
+        "\nKeyboard controls you can use with this client:"
+        "\n"
+        "\nPgUp/PgDn         - lock and scroll the screen (any other key to unlock)"
+        "\nEscape            - erase current line"
+        "\nControl C         - (break) erase current line and stop all aliases"
+        "\nControl \\         - (abort) erase current line and stop all aliases"
+        "\nControl K         - erase/kill current line"
+        "\nControl M         - toggle automap window"
+        "\nControl P         - toggle hitpoint display bar"
+        "\nControl S         - freeze screen scrolling"
+        "\nControl Z         - freeze screen scrolling"
+        "\nControl Q         - unfreeze screen scrolling"
+        "\nControl -         - decrease font size"
+        "\nControl +         - increase font size"
+        "\nControl [         - decrease automap size"
+        "\nControl ]         - increase automap size"
+        "\nControl {         - decrease input window size"
+        "\nControl }         - increase input window size"
+        "\nControl 1-9       - quick open/close of popup windows"
+        "\nControl-Shift 1-9 - quick enable/disable of various features";
+    const std::string fkeys = "\nF1-F12            - trigger aliases 'f01' through 'f12'";
+    const std::string keys_tail = "\nUp/Down           - look through previous commands" + rule + "\n";
 
-    mw->handle_async_control_command("//cl", 1);
-    mw->handle_async_control_command("//help", 1);
-    const std::string keys = main_text();
-    EXPECT_NE(keys.find("\nControl \\         - (abort) erase current line and stop all aliases"),
-              std::string::npos);
-    EXPECT_EQ(keys.find("F1-F12"), std::string::npos) << "only while logged in";
-    EXPECT_NE(keys.find("\n" + std::string(53, '-') + "\n"), std::string::npos);
+    const struct {
+        bool logged_in;
+        const char *command;
+        std::string expected;
+    } cases[] = {
+        {false, "//commands", commands},
+        {false, "//help", keys_head + keys_tail},
+        {true, "//c", commands},  // from here on logged in
+        {true, "//h", keys_head + fkeys + keys_tail},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        if (c.logged_in)
+            tag("login", "Tester");
+        mw->main_display->clear_scrollback();
+        mw->handle_async_control_command(c.command, 0);
+        EXPECT_EQ(main_text(), c.expected);
+    }
+}
+
+// The automap key (Control-M, Control-Shift-1) switches the setting the way
+// the menu item does, so the item's check mark follows.
+TEST_F(MainWindow, AutomapKeyTogglesTheSettingAndItsCheckMark)
+{
+    wxMenu *view = new wxMenu;
+    wxMenuItem *item = view->AppendCheckItem(wxID_ANY, vesk_check_item_label(CHECK_AUTOMAP));
+    mw->menu_bar->Append(view, "&View");
+    const int before = QorinConfig::GetAutomapEnable();
+    item->Check(before != 0);
+    for (int i = 1; i <= 2; i++) {
+        mw->toggle_automap_display();
+        const int expected = (i % 2) ? !before : before;
+        EXPECT_EQ(QorinConfig::GetAutomapEnable(), expected);
+        EXPECT_EQ(item->IsChecked(), expected != 0);
+    }
 }
 
 // The text column fills the window above the input pane when every bar is off
