@@ -502,6 +502,9 @@ void vesk_mw::socket_disconnect(const char *message)
 
     if (logged_in)
         input_window->get_line_edit()->swap_history(0);
+    // A connection lost at the password prompt must not leave the input line
+    // hidden: the "connect" typed next would be invisible and not remembered.
+    input_window->get_line_edit()->enable_echo();
     logged_in = 0;
     SetTitle("Morvane");
     enable_automap();

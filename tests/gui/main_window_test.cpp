@@ -493,4 +493,12 @@ TEST_F(MainWindow, DisconnectResetsThePanesAndExplains)
                            "To exit this program, type 'exit' or 'quit'.\n\n");
 }
 
+TEST_F(MainWindow, DisconnectAtThePasswordPromptShowsTypingAgain)
+{
+    feed("Password: \xff\xfe\x01");  // IAC DONT ECHO
+    ASSERT_TRUE(mw->input_window->get_line_edit()->echo_disabled());
+    mw->socket_disconnect("Connection closed by foreign host.");
+    EXPECT_FALSE(mw->input_window->get_line_edit()->echo_disabled());
+}
+
 }  // namespace
