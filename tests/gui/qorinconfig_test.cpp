@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <wx/fileconf.h>
 
 #include "qorinconfig.h"
+#include "temp_home.h"
 #include "qorinconfig_deprecated.h"
 #include "util.h"
 #include "vesk_font.h"
@@ -123,31 +125,19 @@ struct recording_ui : vesk_settings_ui {
 
 class ConfigTest : public ::testing::Test {
 protected:
+    std::unique_ptr<temp_home> folder;
     std::string root, home, xdg, dir;
-    std::string saved_home, saved_xdg;
-    bool had_home = false, had_xdg = false;
     vesk_font *saved_fonts[3];
     int saved_font_size;
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/qorinconfig_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        home = root + "/home";
-        xdg = root + "/xdg";
+        folder.reset(new temp_home("qorinconfig_test", "home"));
+        ASSERT_TRUE(folder->ok());
+        root = folder->root;
+        home = folder->home;
+        xdg = folder->xdg;
         dir = home + "/.Morvane";
-        mkdir(home.c_str(), 0700);
-        if (const char *h = getenv("HOME")) {
-            had_home = true;
-            saved_home = h;
-        }
-        if (const char *x = getenv("XDG_CONFIG_HOME")) {
-            had_xdg = true;
-            saved_xdg = x;
-        }
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
         saved_fonts[0] = global_font;
         saved_fonts[1] = global_button_small_font;
         saved_fonts[2] = global_button_large_font;
@@ -165,16 +155,7 @@ protected:
         global_button_small_font = saved_fonts[1];
         global_button_large_font = saved_fonts[2];
         global_font_size = saved_font_size;
-        if (had_home)
-            setenv("HOME", saved_home.c_str(), 1);
-        else
-            unsetenv("HOME");
-        if (had_xdg)
-            setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        std::string cmd = "rm -rf '" + root + "'";
-        (void)system(cmd.c_str());
+        folder.reset();
     }
 
     // As at program start: nothing loaded.

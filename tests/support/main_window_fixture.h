@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -20,28 +21,19 @@
 #include "vesk_main_window.h"
 #include "vote.h"
 
+#include "temp_home.h"
+
 class main_window_fixture : public ::testing::Test {
 protected:
+    std::unique_ptr<temp_home> folder;
     std::string root;
-    std::string saved_home, saved_xdg;
-    bool had_home = false, had_xdg = false;
     vesk_mw *mw = nullptr;
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/tag_dispatch_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        if (const char *h = getenv("HOME")) {
-            had_home = true;
-            saved_home = h;
-        }
-        if (const char *x = getenv("XDG_CONFIG_HOME")) {
-            had_xdg = true;
-            saved_xdg = x;
-        }
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/xdg").c_str(), 1);
+        folder.reset(new temp_home("main_window_test"));
+        ASSERT_TRUE(folder->ok());
+        root = folder->root;
         if (!global_font)
             create_global_fonts();
         QorinConfig::set_ui(nullptr);
@@ -64,16 +56,7 @@ protected:
         QorinConfig::reset();
         clear_votes();
         global_status_report_due = 0;
-        if (had_home)
-            setenv("HOME", saved_home.c_str(), 1);
-        else
-            unsetenv("HOME");
-        if (had_xdg)
-            setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        std::string cmd = "rm -rf '" + root + "'";
-        (void)system(cmd.c_str());
+        folder.reset();
     }
 
     static void clear_votes()
