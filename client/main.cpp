@@ -163,8 +163,8 @@ void vesk_mw::OnTimer(wxTimerEvent &)
     if (!mw_constructor_finished)
         return;
     socket_handler();
-    if (!main_window)
-        return;  // the window was destroyed by the shutdown countdown
+    if (!mw_constructor_finished)
+        return;  // the shutdown countdown ended: the window is being destroyed
 
     vesk_embedded_window::animation_update(20);
 
