@@ -395,6 +395,30 @@ void vesk_bitmap::DrawFilledRectangle(int x1, int y1, int x2, int y2, const vesk
     }
 }
 
+// The three channels of a gradient in 8.8 fixed point: they start at c1 and
+// move by (c2 - c1) * 256 / steps, truncated toward zero, at every step().
+namespace {
+struct fixed_gradient {
+    int64_t acc[3], inc[3];
+    fixed_gradient(const vesk_color &c1, const vesk_color &c2, int64_t steps)
+    {
+        const int32_t from[3] = {c1.red, c1.green, c1.blue}, to[3] = {c2.red, c2.green, c2.blue};
+        for (int i = 0; i < 3; i++) {
+            acc[i] = static_cast<int64_t>(from[i]) * 256;
+            inc[i] = (static_cast<int64_t>(to[i]) * 256 - acc[i]) / steps;
+        }
+    }
+    void step()
+    {
+        for (int i = 0; i < 3; i++)
+            acc[i] += inc[i];
+    }
+    int red() const { return static_cast<int>(acc[0] / 256); }
+    int green() const { return static_cast<int>(acc[1] / 256); }
+    int blue() const { return static_cast<int>(acc[2] / 256); }
+};
+}  // namespace
+
 // Gradient rectangles step in 8.8 fixed point over (span + 2) steps counted
 // from the unclipped corners; the step is added before each drawn row (or
 // column), so neither end colour is reached and a one-row fill gets the middle.
@@ -407,21 +431,12 @@ void vesk_bitmap::DrawYGradientRectangle(int x1, int y1, int x2, int y2, const v
     clipped_rect r;
     if (!clip_rect(x1, y1, x2, y2, px.width, px.height, r))
         return;
-    int64_t steps = static_cast<int64_t>(r.y2) - r.y1 + 2;
-    int64_t rs = (static_cast<int64_t>(c2.red) * 256 - static_cast<int64_t>(c1.red) * 256) / steps;
-    int64_t gs = (static_cast<int64_t>(c2.green) * 256 - static_cast<int64_t>(c1.green) * 256) / steps;
-    int64_t bs = (static_cast<int64_t>(c2.blue) * 256 - static_cast<int64_t>(c1.blue) * 256) / steps;
-    int64_t ra = static_cast<int64_t>(c1.red) * 256;
-    int64_t ga = static_cast<int64_t>(c1.green) * 256;
-    int64_t ba = static_cast<int64_t>(c1.blue) * 256;
+    fixed_gradient g(c1, c2, static_cast<int64_t>(r.y2) - r.y1 + 2);
     for (int y = r.cy1; y <= r.cy2; ++y) {
-        ra += rs;
-        ga += gs;
-        ba += bs;
-        int cr = static_cast<int>(ra / 256), cg = static_cast<int>(ga / 256), cb = static_cast<int>(ba / 256);
+        g.step();
         unsigned char *p = px.at(r.cx1, y);
         for (int x = r.cx1; x <= r.cx2; ++x, p += 4)
-            put_rgb(p, cr, cg, cb);
+            put_rgb(p, g.red(), g.green(), g.blue());
     }
 }
 
@@ -433,22 +448,14 @@ void vesk_bitmap::DrawXGradientRectangle(int x1, int y1, int x2, int y2, const v
     clipped_rect r;
     if (!clip_rect(x1, y1, x2, y2, px.width, px.height, r))
         return;
-    int64_t steps = static_cast<int64_t>(r.x2) - r.x1 + 2;
-    int64_t rs = (static_cast<int64_t>(c2.red) * 256 - static_cast<int64_t>(c1.red) * 256) / steps;
-    int64_t gs = (static_cast<int64_t>(c2.green) * 256 - static_cast<int64_t>(c1.green) * 256) / steps;
-    int64_t bs = (static_cast<int64_t>(c2.blue) * 256 - static_cast<int64_t>(c1.blue) * 256) / steps;
-    int64_t ra = static_cast<int64_t>(c1.red) * 256;
-    int64_t ga = static_cast<int64_t>(c1.green) * 256;
-    int64_t ba = static_cast<int64_t>(c1.blue) * 256;
+    fixed_gradient g(c1, c2, static_cast<int64_t>(r.x2) - r.x1 + 2);
     // One pass works out the colour of every drawn column, then the rows are copies of it.
     std::vector<unsigned char> columns(static_cast<size_t>(r.cx2 - r.cx1 + 1) * 3);
     for (size_t i = 0; i < columns.size(); i += 3) {
-        ra += rs;
-        ga += gs;
-        ba += bs;
-        columns[i] = static_cast<unsigned char>(ra / 256);
-        columns[i + 1] = static_cast<unsigned char>(ga / 256);
-        columns[i + 2] = static_cast<unsigned char>(ba / 256);
+        g.step();
+        columns[i] = static_cast<unsigned char>(g.red());
+        columns[i + 1] = static_cast<unsigned char>(g.green());
+        columns[i + 2] = static_cast<unsigned char>(g.blue());
     }
     for (int y = r.cy1; y <= r.cy2; ++y) {
         unsigned char *p = px.at(r.cx1, y);

@@ -33,16 +33,22 @@ int vesk_embedded_window::animation_callback(int ms)
     return 0;
 }
 
-void vesk_embedded_window::SetSize(int x, int y, int w, int h)
+// Clamps the size to at least 1 x 1 and replaces the back buffer when the
+// size really changes; returns whether it did.
+int vesk_embedded_window::resize_back_buffer(int &w, int &h)
 {
     w = std::max(w, 1);
     h = std::max(h, 1);
-    int changed = 0;
-    if (w != buffer->GetWidth() || h != buffer->GetHeight()) {
-        delete buffer;
-        buffer = new vesk_bitmap(w, h);
-        changed = 1;
-    }
+    if (w == buffer->GetWidth() && h == buffer->GetHeight())
+        return 0;
+    delete buffer;
+    buffer = new vesk_bitmap(w, h);
+    return 1;
+}
+
+void vesk_embedded_window::SetSize(int x, int y, int w, int h)
+{
+    int changed = resize_back_buffer(w, h);
     setting_size = true;
     wxWindow::SetSize(x, y, w, h, wxSIZE_ALLOW_MINUS_ONE);
     setting_size = false;
@@ -51,14 +57,7 @@ void vesk_embedded_window::SetSize(int x, int y, int w, int h)
 
 void vesk_embedded_window::SetSize(int w, int h)
 {
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    int changed = 0;
-    if (w != buffer->GetWidth() || h != buffer->GetHeight()) {
-        delete buffer;
-        buffer = new vesk_bitmap(w, h);
-        changed = 1;
-    }
+    int changed = resize_back_buffer(w, h);
     setting_size = true;
     wxWindow::SetSize(w, h);
     setting_size = false;

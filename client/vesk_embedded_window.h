@@ -63,6 +63,7 @@ private:
     vesk_embedded_window *next_animated = nullptr;
     bool animating = false;
     bool setting_size = false;
+    int resize_back_buffer(int &w, int &h);
 
     static vesk_embedded_window *animation_head;
     // The pane whose callback runs and the one to visit after it, so panes
