@@ -6,7 +6,7 @@
 
 #include <wx/rawbmp.h>
 
-#include "util.h"
+#include "borders.h"
 #include "vesk_bitmap.h"
 #include "vesk_color.h"
 

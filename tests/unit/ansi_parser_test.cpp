@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vesk_ansi_display.h"
+#include "vesk_ansi_parser.h"
 
 namespace {
 

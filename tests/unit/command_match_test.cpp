@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main.h"
+#include "vesk_command_match.h"
 
 // Which client command a line is, for each connection state. Abbreviations are
 // tested in a fixed order, so short forms land on the first command they fit.

@@ -82,16 +82,15 @@ public:
 
 class SocketLayer : public ::testing::Test {
 protected:
+    const char *client_id = "0123456789abcdef0123456789abcdef";
     void SetUp() override
     {
         socket_clear_all_queues();
-        strcpy(global_uuid, "0123456789abcdef0123456789abcdef");
     }
     void TearDown() override
     {
         socket_close(fd);
         socket_clear_all_queues();
-        global_uuid[0] = 0;
     }
     // Ticks until the outgoing queue is empty or the client side reports a
     // disconnect; bounded.
@@ -117,7 +116,7 @@ TEST_F(SocketLayer, HelloLineIsFirstOnEveryConnection)
         loopback_listener server;
         socket_write_offset = 0;
         append_outgoing_string("left over from the last connection\n");
-        fd = socket_open("127.0.0.1", server.port);
+        fd = socket_open("127.0.0.1", server.port, client_id);
         ASSERT_GE(fd, 0);
         socket_send_command(fd, "look");
         EXPECT_EQ(tick_until_sent(), nullptr);
@@ -136,17 +135,17 @@ TEST_F(SocketLayer, OpenFailuresReturnMinusOne)
         loopback_listener gone;
         closed_port = gone.port;
     }
-    EXPECT_EQ(socket_open("127.0.0.1", closed_port), -1);
-    EXPECT_EQ(socket_open("host-that-does-not-exist.invalid", 23), -1);
-    EXPECT_EQ(socket_open("999.1.2.3", 23), -1);  // starts with a digit: not looked up
-    EXPECT_EQ(socket_open("", 23), -1);
-    EXPECT_EQ(socket_open(nullptr, 23), -1);
+    EXPECT_EQ(socket_open("127.0.0.1", closed_port, client_id), -1);
+    EXPECT_EQ(socket_open("host-that-does-not-exist.invalid", 23, client_id), -1);
+    EXPECT_EQ(socket_open("999.1.2.3", 23, client_id), -1);  // starts with a digit: not looked up
+    EXPECT_EQ(socket_open("", 23, client_id), -1);
+    EXPECT_EQ(socket_open(nullptr, 23, client_id), -1);
 }
 
 TEST_F(SocketLayer, NameLookupConnects)
 {
     loopback_listener server;
-    fd = socket_open("localhost", server.port);
+    fd = socket_open("localhost", server.port, client_id);
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(server.accept_peer());
 }
@@ -174,7 +173,7 @@ TEST_F(SocketLayer, OutgoingQueueDropsWhatDoesNotFit)
 TEST_F(SocketLayer, IncomingQueuePausesWhenFullAndDrainsInOrder)
 {
     loopback_listener server;
-    fd = socket_open("127.0.0.1", server.port);
+    fd = socket_open("127.0.0.1", server.port, client_id);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(server.accept_peer());
     std::string sent;
@@ -211,7 +210,7 @@ TEST_F(SocketLayer, IncomingQueuePausesWhenFullAndDrainsInOrder)
 TEST_F(SocketLayer, PartialWriteKeepsTheRemainderInOrder)
 {
     loopback_listener server(2048);
-    fd = socket_open("127.0.0.1", server.port);
+    fd = socket_open("127.0.0.1", server.port, client_id);
     ASSERT_GE(fd, 0);
     int small = 2048;
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
@@ -248,7 +247,7 @@ TEST_F(SocketLayer, PartialWriteKeepsTheRemainderInOrder)
 TEST_F(SocketLayer, PeerCloseIsReported)
 {
     loopback_listener server;
-    fd = socket_open("127.0.0.1", server.port);
+    fd = socket_open("127.0.0.1", server.port, client_id);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(server.accept_peer());
     const char *greeting = "bye\n";
@@ -271,7 +270,7 @@ TEST_F(SocketLayer, PeerCloseIsReported)
 TEST_F(SocketLayer, UrgentDataIsAnAbnormalDisconnect)
 {
     loopback_listener server;
-    fd = socket_open("127.0.0.1", server.port);
+    fd = socket_open("127.0.0.1", server.port, client_id);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(server.accept_peer());
     send(server.peer, "!", 1, MSG_OOB);
@@ -287,7 +286,7 @@ TEST_F(SocketLayer, UrgentDataIsAnAbnormalDisconnect)
 TEST_F(SocketLayer, ServiceDrainsIntoConsumer)
 {
     loopback_listener server;
-    fd = socket_open("127.0.0.1", server.port);
+    fd = socket_open("127.0.0.1", server.port, client_id);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(server.accept_peer());
     send(server.peer, "abc", 3, 0);

@@ -1,16 +1,13 @@
 // The tag vocabulary without a window: tag name matching, the payload parsers
-// of "dirs", "hp", "enemyhp", "xpp" and "votemenu", and the client status
-// report built from the settings.
+// of "login", "dirs", "config", "hp", "enemyhp" and "xpp", and the client
+// status report's line.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "buffer.h"
-#include "main.h"
-#include "qorinconfig.h"
-#include "util.h"
-#include "vesk_status_display.h"
-#include "vote.h"
+#include "vesk_status_values.h"
+#include "vesk_tag_protocol.h"
 
 namespace {
 
@@ -215,149 +212,74 @@ TEST(StatusValues, ExperienceSlotsZeroFillAndSort)
     }
 }
 
-class VoteTable : public ::testing::Test {
-protected:
-    void SetUp() override { clear(); }
-    void TearDown() override { clear(); }
-    static void clear()
-    {
-        for (auto &v : voting_urls) {
-            free_string(&v.name);
-            free_string(&v.url);
-        }
-    }
-    static std::string entry(int i)
-    {
-        return std::string(voting_urls[i].name ? voting_urls[i].name : "-") + "|" +
-               (voting_urls[i].url ? voting_urls[i].url : "-");
-    }
-};
-
-TEST_F(VoteTable, EntryOneReplacesTheListOthersAddToIt)
+// "config" TARGET ACTION: both words case-folded; no second word, no effect.
+TEST(ConfigWord, TargetAndAction)
 {
-    EXPECT_EQ(vote_menu_store("2", "Old\nhttp://old/"), 1);
-    EXPECT_EQ(vote_menu_store("1", "Site A\nhttp://a/vote extra\nmore"), 1);
-    EXPECT_EQ(entry(0), "Site A|http://a/vote");
-    EXPECT_EQ(entry(1), "-|-");
-    EXPECT_EQ(vote_menu_store("3", "Site C\r\nhttp://c/"), 1);
-    EXPECT_EQ(entry(2), "Site C\r|http://c/");
-    EXPECT_EQ(entry(0), "Site A|http://a/vote");
-}
-
-TEST_F(VoteTable, BadNumberOrNoSecondLineChangesNothing)
-{
-    ASSERT_EQ(vote_menu_store("1", "Site A\nhttp://a/"), 1);
-    const char *bad[][2] = {{"", "X\nhttp://x/"}, {"0", "X\nhttp://x/"}, {"9", "X\nhttp://x/"},
-                            {"-1", "X\nhttp://x/"}, {"1", "X"},          {"1", "X\n"}};
-    for (auto &b : bad) {
-        EXPECT_EQ(vote_menu_store(b[0], b[1]), 0) << b[0] << " " << b[1];
-        EXPECT_EQ(entry(0), "Site A|http://a/");
-    }
-}
-
-// The settings of one current configuration, as a character's.
-class StatusReport : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        QorinConfig::set_ui(nullptr);
-        QorinConfig::reset();
-        QorinConfig::UseConfig("Tester");
-        ASSERT_NE(QorinConfig::current(), nullptr);
-    }
-    void TearDown() override { QorinConfig::reset(); }
-    static std::string report()
-    {
-        Buffer line;
-        build_status_report(line);
-        return line.c_str();
-    }
-};
-
-TEST_F(StatusReport, Defaults)
-{
-    EXPECT_EQ(report(), "qorinstatus 1101011111112110110  0 70  3");
-}
-
-TEST_F(StatusReport, EverySwitchOnVerticalGroupLeftBottomZmudTheme3)
-{
-    QorinConfig::SetCommandSeparator(1);
-    QorinConfig::SetDirectionButton(1);
-    QorinConfig::SetHintButton(1);
-    QorinConfig::SetFkeyButton(1);
-    QorinConfig::SetStatusBar(1);
-    QorinConfig::SetSkyBar(1);
-    QorinConfig::SetExpDisplay(1);
-    QorinConfig::SetHpbarEnable(1);
-    QorinConfig::SetEnemyHpbarEnable(1);
-    QorinConfig::SetPopupDisplay(1);
-    QorinConfig::SetGroupStatus(1);
-    QorinConfig::SetLayout(2);
-    QorinConfig::SetAutomapEnable(1);
-    QorinConfig::SetAutomapDocked(1);
-    QorinConfig::SetChannelWindow(1);
-    QorinConfig::SetChannelDupe(1);
-    QorinConfig::SetColorFlash(1);
-    QorinConfig::SetFontColors(2);
-    QorinConfig::SetButtonTheme(3);
-    QorinConfig::SetBackgroundColor(70);
-    QorinConfig::SetBackgroundStyle(3);
-    EXPECT_EQ(report(), "qorinstatus 1111111111112111112  3 70  3");
-}
-
-TEST_F(StatusReport, EachDigitFollowsItsSetting)
-{
-    struct row {
-        void (*set)(int);
-        int value;
-        int position;  // 1-based digit
-        char digit;
+    const struct {
+        const char *payload;
+        vesk_config_target target;
+        vesk_config_action action;
     } rows[] = {
-        {QorinConfig::SetSystemAudio, 0, 1, '0'},
-        {QorinConfig::SetCommandSeparator, 0, 2, '0'},
-        {QorinConfig::SetDirectionButton, 1, 3, '1'},
-        {QorinConfig::SetHintButton, 0, 4, '0'},
-        {QorinConfig::SetFkeyButton, 1, 5, '1'},
-        {QorinConfig::SetStatusBar, 0, 6, '0'},
-        {QorinConfig::SetSkyBar, 0, 7, '0'},
-        {QorinConfig::SetExpDisplay, 0, 8, '0'},
-        {QorinConfig::SetHpbarEnable, 0, 9, '0'},
-        {QorinConfig::SetEnemyHpbarEnable, 0, 10, '0'},
-        {QorinConfig::SetPopupDisplay, 0, 11, '0'},
-        {QorinConfig::SetGroupStatus, 2, 12, '2'},
-        {QorinConfig::SetGroupStatus, 0, 12, '0'},
-        {QorinConfig::SetGroupStatus, 7, 12, '0'},
-        {QorinConfig::SetLayout, 1, 13, '1'},
-        {QorinConfig::SetLayout, 0, 13, '0'},
-        {QorinConfig::SetAutomapEnable, 0, 14, '0'},
-        {QorinConfig::SetAutomapDocked, 0, 15, '0'},
-        {QorinConfig::SetChannelWindow, 1, 16, '1'},
-        {QorinConfig::SetChannelDupe, 0, 17, '0'},
-        {QorinConfig::SetColorFlash, 0, 18, '0'},
-        {QorinConfig::SetFontColors, 3, 19, '3'},
-        {QorinConfig::SetFontColors, 4, 19, '9'},
-        {QorinConfig::SetFontColors, -1, 19, '9'},
+        {"automap enable", CONFIG_AUTOMAP, CONFIG_ENABLE},
+        {"AutoMap DISABLE", CONFIG_AUTOMAP, CONFIG_DISABLE},
+        {"hint_buttons flash", CONFIG_HINT_BUTTONS, CONFIG_FLASH},
+        {"fkey_buttons enable", CONFIG_FKEY_BUTTONS, CONFIG_ENABLE},
+        {"status_bar disable", CONFIG_STATUS_BAR, CONFIG_DISABLE},
+        {"popup_buttons enable", CONFIG_POPUP_BUTTONS, CONFIG_ENABLE},
+        {"direction_buttons\tflash", CONFIG_DIRECTION_BUTTONS, CONFIG_FLASH},
+        {"exp_bar enable extra words", CONFIG_EXP_BAR, CONFIG_ENABLE},
+        {"main_window flash", CONFIG_MAIN_WINDOW, CONFIG_FLASH},
+        {"input_window flash", CONFIG_INPUT_WINDOW, CONFIG_FLASH},
+        {"automap toggle", CONFIG_AUTOMAP, CONFIG_NO_ACTION},
+        {"automap enabled", CONFIG_AUTOMAP, CONFIG_NO_ACTION},
+        {"automapx enable", CONFIG_UNKNOWN, CONFIG_ENABLE},
+        {"automap", CONFIG_UNKNOWN, CONFIG_NO_ACTION},
+        {"automap   ", CONFIG_UNKNOWN, CONFIG_NO_ACTION},
+        {"", CONFIG_UNKNOWN, CONFIG_NO_ACTION},
+        {nullptr, CONFIG_UNKNOWN, CONFIG_NO_ACTION},
     };
-    const std::string defaults = report();
-    for (const row &r : rows) {
-        SetUp();
-        r.set(r.value);
-        std::string expected = defaults;
-        expected[11 + r.position] = r.digit;
-        EXPECT_EQ(report(), expected) << "digit " << r.position << " value " << r.value;
+    for (const auto &r : rows) {
+        const vesk_config_word w = parse_config_word(r.payload);
+        EXPECT_EQ(w.target, r.target) << (r.payload ? r.payload : "(null)");
+        EXPECT_EQ(w.action, r.action) << (r.payload ? r.payload : "(null)");
     }
 }
 
-TEST_F(StatusReport, NumbersAreRightAlignedInTwoColumns)
+// "login" NAME: up to the first line feed, cut to the buffer.
+TEST(LoginName, UpToTheFirstLineFeedAndCut)
 {
-    QorinConfig::SetButtonTheme(90);
-    QorinConfig::SetBackgroundColor(0);
-    QorinConfig::SetBackgroundStyle(4);
-    std::string r = report();
-    EXPECT_EQ(r.substr(r.size() - 9), " 90  0  4");
-    QorinConfig::SetButtonTheme(123);
-    r = report();
-    EXPECT_EQ(r.substr(31), " 123  0  4");
+    char name[8];
+    EXPECT_EQ(parse_login_name("Aldo\nrest", name, sizeof name), 4);
+    EXPECT_STREQ(name, "Aldo");
+    EXPECT_EQ(parse_login_name("Bartholomew", name, sizeof name), 7);
+    EXPECT_STREQ(name, "Barthol");
+    EXPECT_EQ(parse_login_name("\nAldo", name, sizeof name), 0);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(parse_login_name("", name, sizeof name), 0);
+    EXPECT_EQ(parse_login_name(nullptr, name, sizeof name), 0);
+    EXPECT_EQ(parse_login_name("Aldo", nullptr, 8), 0);
+}
+
+// The report's digits from the settings as stored: switches are 0 or 1 for
+// any value, group and layout keep 1 and 2 only, colours above 3 or below 0
+// give 9, and the numbers are right-aligned in two columns.
+TEST(StatusReportFormat, DigitsAndNumbers)
+{
+    vesk_status_report_settings s = {};
+    Buffer line;
+    format_status_report(s, line);
+    EXPECT_STREQ(line.c_str(), "qorinstatus 0000000000000000000  0  0  0");
+    s = {5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 3, 90, 70, 123};
+    format_status_report(s, line);
+    EXPECT_STREQ(line.c_str(), "qorinstatus 1111111111121111113 90 70 123");
+    s.group_status = 3;
+    s.layout = -1;
+    s.font_colors = 4;
+    format_status_report(s, line);
+    EXPECT_STREQ(line.c_str(), "qorinstatus 1111111111100111119 90 70 123");
+    s.font_colors = -1;
+    format_status_report(s, line);
+    EXPECT_STREQ(line.c_str(), "qorinstatus 1111111111100111119 90 70 123");
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vesk_textctrl.h"
+#include "vesk_text_layout.h"
 
 namespace {
 

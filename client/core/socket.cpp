@@ -172,7 +172,7 @@ static int resolve_ipv4(const char *host, struct in_addr *addr)
     return 0;
 }
 
-int socket_open(const char *host, int port)
+int socket_open(const char *host, int port, const char *client_id)
 {
     if (!host || !*host) {
         return -1;
@@ -201,7 +201,7 @@ int socket_open(const char *host, int port)
     // The hello line is the first thing queued, so it is the first line the
     // server receives on every connection.
     char hello[96];
-    snprintf(hello, sizeof hello, "_qorin %s %s", global_uuid, MORVANE_CLIENT_VERSION);
+    snprintf(hello, sizeof hello, "_qorin %s %s", client_id ? client_id : "", MORVANE_CLIENT_VERSION);
     socket_send_command(fd, hello);
     return fd;
 }

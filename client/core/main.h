@@ -3,7 +3,6 @@
 
 #include <ctime>
 
-#include <wx/app.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
@@ -11,7 +10,7 @@
 #include "qorinconfig.h"
 #include "vesk_frame.h"
 #include "vesk_lineedit.h"
-#include "vesk_status_display.h"
+#include "vesk_status_values.h"
 #include "vesk_stream_parser.h"
 
 class vesk_ansi_display;
@@ -26,12 +25,6 @@ enum {
     VESK_TIMER_MAIN = 12464,   // 20 ms main loop tick
     VESK_TIMER_PING = 12465,   // 15 s ping while logged in
     VESK_TIMER_SAVE = 12466,   // 5 min periodic save
-};
-
-class vesk_app : public wxApp {
-public:
-    bool OnInit() override;
-    class vesk_mw *frame = nullptr;
 };
 
 // The one main window. It owns every pane, the connection state, the stream
@@ -235,47 +228,14 @@ extern int mw_constructor_finished;
 extern int global_shutdown_flag;
 extern int delayed_url_available;
 extern char delayed_url_buffer[1024];
-extern int global_display_xsize;
-extern int global_display_ysize;
 
 // Gives the keyboard focus back to the input line when the walk from `window`
 // up its parents reaches the main window (see main.cpp). Returns 1 when it
 // moved the focus.
 int transfer_focus_main(wxWindow *window);
 
-
-// What a command line means to the client itself, decided by its first word
-// (letter case ignored) in the fixed order of the client's commands. Lines
-// that are none of them go to the server while connected; while disconnected
-// only the disconnected-mode commands act.
-enum vesk_client_command {
-    CMD_NONE = 0,          // not a client command: send it (connected) or drop it
-    CMD_COMMANDS, CMD_HELP, CMD_ECHO, CMD_BREAK, CMD_HISTORY, CMD_QUIT, CMD_DISCONNECT,
-    CMD_CLEAR, CMD_DEBUGFILL, CMD_ICONS, CMD_SOUNDTEST, CMD_CHANCLEAR, CMD_PING,
-    CMD_CONNECT,           // disconnected mode: connect, restart, start, login
-    CMD_OFFLINE_QUIT,      // disconnected mode: quit, exit
-};
-vesk_client_command match_client_command(const char *line, bool connected, bool logged_in);
-
 // The client status report line, "qorinstatus " + 19 digits + " %2d %2d %2d",
-// from the current settings.
+// from the current settings (format_status_report of vesk_tag_protocol).
 void build_status_report(Buffer &line);
-
-// The tag names the dispatcher knows, in the order it tests them.
-enum vesk_tag {
-    TAG_UNKNOWN = 0, TAG_LOGIN, TAG_MAP, TAG_WALKFAIL, TAG_DIRS, TAG_AREANAME, TAG_COMBAT, TAG_NCOMBAT,
-    TAG_UUID, TAG_ENEMYHP, TAG_GROUP, TAG_XPP, TAG_EVENT, TAG_HP, TAG_SOUND, TAG_BCLEAR,
-    TAG_WINDOW_CREATE, TAG_APPEND, TAG_UNAPPEND, TAG_CHDIV, TAG_CHUDIV, TAG_DIVERT, TAG_UNDIVERT,
-    TAG_CONFIG, TAG_SKYSTATE, TAG_ICONS, TAG_VOTEMENU, TAG_FKEY_BUTTON, TAG_HINT_BUTTON,
-};
-// Names are compared whole and case-sensitively, except "votemenu", "bf" and
-// "b", which are followed by a number (`number` receives it; "b" + "f..." is
-// never a hint button).
-vesk_tag match_tag_name(const char *name, int *number);
-
-// "dirs" payload: [ "on" | "off" ] [ two letters ]. *switch_to becomes 1 for
-// "on", 0 for "off", -1 otherwise; *mask the 10-bit exit set of the second
-// word's first two characters, or -1 when there is none.
-void parse_dirs(const char *payload, int *switch_to, int *mask);
 
 #endif

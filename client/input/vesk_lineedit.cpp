@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "borders.h"
 #include "util.h"
 #include "vesk_color.h"
 

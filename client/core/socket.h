@@ -67,11 +67,6 @@ extern int connect_port;
 // Host of the game server, used for every connection (NUL-terminated).
 extern char connect_address[CONNECT_ADDRESS_SIZE];
 
-// The installation identifier (32 characters and a NUL). The settings code
-// (qorinconfig) defines and owns it; until it sets one the hello line carries
-// an empty identifier.
-extern char global_uuid[33];
-
 // The game's web site (HTTP; the sound pack is fetched from it) and its
 // information server (the help pages opened in the browser). Both hosts are
 // build settings; the web site's port is 80 and the information server's
@@ -101,9 +96,11 @@ int socket_port_from_text(const char *port_text);
 // Opens the connection: dotted IPv4 address when the host starts with a digit,
 // otherwise a name lookup (first address). Blocks until connected or failed.
 // On success ignores SIGPIPE, empties both queues, queues the hello line and
-// returns the descriptor. Returns -1 on failure (socket and connect failures
-// print a line on standard error; a failed lookup prints nothing).
-int socket_open(const char *host, int port);
+// returns the descriptor. client_id is the installation identifier the hello
+// line carries (32 characters; null or empty until the settings made one).
+// Returns -1 on failure (socket and connect failures print a line on standard
+// error; a failed lookup prints nothing).
+int socket_open(const char *host, int port, const char *client_id);
 
 // Closes the descriptor unless it is -1.
 void socket_close(int fd);

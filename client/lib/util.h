@@ -3,9 +3,6 @@
 
 #include <cstdio>
 
-struct vesk_color;
-class vesk_bitmap;
-
 // Word matching for the client's commands and the server's tag payloads.
 //
 // A word is a run of bytes other than the blanks: space, tab and line feed
@@ -69,23 +66,5 @@ int fget_line(FILE *file, char *buffer, int size);
 // 271 along -y. (0, 0) gives 0. The automap finds the sector under the mouse
 // with it.
 int calc_angle(int dx, int dy);
-
-// A one-pixel frame in color along the edges of a w x h bitmap, with the four
-// corner pixels black. Buttons and panes use it.
-void draw_thin_border(vesk_bitmap &bitmap, const vesk_color &color, int w, int h);
-
-// The frame bits of draw_strong_border: which sides get a two-pixel edge.
-enum {
-    STRONG_BORDER_TOP = 1,
-    STRONG_BORDER_RIGHT = 2,
-    STRONG_BORDER_BOTTOM = 4,
-    STRONG_BORDER_LEFT = 8,
-};
-
-// A two-pixel frame on the sides given by the mask (bits above). Without a
-// colour (null) the edges are white with a grey inner left column; with one,
-// everything is that colour. The left side is drawn first, then right, top
-// and bottom, so the top and bottom rows cover the ends of the columns.
-void draw_strong_border(vesk_bitmap &bitmap, int w, int h, int sides, const vesk_color *color);
 
 #endif

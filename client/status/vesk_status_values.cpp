@@ -1,4 +1,4 @@
-#include "vesk_status_display.h"
+#include "vesk_status_values.h"
 
 #include <cstdlib>
 #include <cstring>

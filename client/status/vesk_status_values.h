@@ -1,5 +1,5 @@
-#ifndef VESK_STATUS_DISPLAY_H
-#define VESK_STATUS_DISPLAY_H
+#ifndef VESK_STATUS_VALUES_H
+#define VESK_STATUS_VALUES_H
 
 // What the vital bars show: health, mana and movement with their maxima, the
 // current enemy's health and name, and up to eight experience progress

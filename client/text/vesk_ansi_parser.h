@@ -1,19 +1,13 @@
-#ifndef VESK_ANSI_DISPLAY_H
-#define VESK_ANSI_DISPLAY_H
+#ifndef VESK_ANSI_PARSER_H
+#define VESK_ANSI_PARSER_H
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
-
-#include <wx/scrolbar.h>
 
 #include "buffer.h"
 #include "vesk_color.h"
-#include "vesk_embedded_window.h"
-#include "vesk_textctrl.h"
-
-class vesk_font;
+#include "vesk_text_layout.h"
 
 // The four ANSI palettes, 24 colours 0xRRGGBB each: for white, red, yellow,
 // green, cyan, blue, purple and the default colour, in that order, the dim,
@@ -147,98 +141,6 @@ private:
     bool bracket = false;
     uint32_t accumulator = 0;
     Buffer line_buffer;
-};
-
-// The native vertical scrollbar beside a display's text.
-class vesk_ansi_scrollbar : public wxScrollBar {
-public:
-    vesk_ansi_scrollbar(wxWindow *parent, wxWindowID id);
-};
-
-// The pane that shows game text: decodes it (vesk_ansi_parser), stores and
-// draws it through its vesk_textctrl child, and steers scrolling. A 2-pixel
-// frame around the text is white/grey normally, red while the scrollback is
-// locked, and blinks white/black while flashing.
-//
-// Scroll states: following (auto-scroll on, store unlocked: the view follows
-// every new line) and locked (the view stays while text arrives below). A
-// display with never_lock (popups) never locks.
-//
-// Hooks into the main window, set once by it (class-wide, all displays share
-// them):
-//   focus_hook(window)      gives the focus back to the input line; returns 0
-//                           when it declines (the focus event then goes on)
-//   lock_state_hook(display) called after a display locked or unlocked (the
-//                           status bar shows the lock of the main display)
-class vesk_ansi_display : public vesk_embedded_window, public vesk_ansi_parser {
-public:
-    vesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name);
-    ~vesk_ansi_display() override;
-
-    void resize(int changed) override;
-    int animation_callback(int ms) override;
-    void repaint_dc(vesk_bitmap &bitmap) override;
-
-    void set_color_direct(const vesk_color &rgb, int attribute) override;
-    void suspend_updates();
-    void resume_updates();
-    void rerender();
-    void clear_scrollback();
-    void set_line_wrap_enable(int on);
-    void change_font(vesk_font *font);
-    void set_initial_font(vesk_font *font);
-    void refresh();
-    void refresh_text();
-    void generate_debug_fill_data();
-
-    // Scrolling.
-    void scroll_to_bottom();
-    void disable_scrolling();
-    void enable_scrolling();
-    void scroll_amount(int d);
-    void scroll_up();
-    void scroll_down();
-    void scroll_up(int n);
-    void scroll_down(int n);
-    void disable_and_set_scroll_position_i(int p);
-    void disable_and_set_scroll_position(int p);
-    int get_scroll_position() const;
-    void set_scrollbar();
-    void set_scrollbar_enable(int on);
-    int get_scrollbar_width() const;
-    bool scrolling_enabled() const { return auto_scroll; }
-    int get_position() const { return position; }
-
-    vesk_textctrl *get_textctrl() const { return textctrl; }
-    vesk_ansi_scrollbar *get_scrollbar() const { return scrollbar; }
-
-    // The frame's two ring colours as drawn now.
-    void frame_colors(vesk_color *inner, vesk_color *outer) const;
-
-    bool frame = true;
-    bool never_lock = false;
-
-    static std::function<int(wxWindow *)> focus_hook;
-    static std::function<void(vesk_ansi_display *)> lock_state_hook;
-    // Hands the focus on through focus_hook; 0 when there is none or it declined.
-    static int pass_focus(wxWindow *window);
-
-protected:
-    void write_direct(const char *text) override;
-    void clear_direct() override;
-    int visible_lines() override;
-
-private:
-    void mouseWheelEvent(wxMouseEvent &event);
-    void handle_scroll_event(wxScrollEvent &event);
-    void focus_handler(wxFocusEvent &event);
-    void lock_state_changed();
-
-    vesk_textctrl *textctrl;
-    vesk_ansi_scrollbar *scrollbar;
-    bool scrollbar_enabled = true;
-    bool auto_scroll = true;
-    int position = 0;
 };
 
 #endif

@@ -1,0 +1,163 @@
+// The main window's side of the narrow interfaces: what the settings
+// (vesk_settings_ui) and the input line (vesk_line_edit_host) ask of it.
+
+#include "main.h"
+
+#include <wx/clipbrd.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+
+#include "qorinconfig.h"
+#include "vesk_font.h"
+#include "vesk_lineedit.h"
+#include "vesk_main_window.h"
+
+// What the settings ask of the user interface
+
+// Menu items are found by their label, so a setting's check mark follows it
+// in whichever menu carries the item.
+void vesk_mw::check_menu_item(vesk_check_item item, int on)
+{
+    if (!menu_bar)
+        return;
+    for (size_t m = 0; m < menu_bar->GetMenuCount(); m++) {
+        int id = menu_bar->GetMenu(m)->FindItem(vesk_check_item_label(item));
+        if (id != wxNOT_FOUND) {
+            wxMenuItem *mi = menu_bar->FindItem(id);
+            if (mi && mi->IsCheckable())
+                mi->Check(on != 0);
+            return;
+        }
+    }
+}
+
+void vesk_mw::check_radio_item(vesk_radio_group group, int value) {}
+
+int vesk_mw::panes_exist() { return mw_constructor_finished; }
+
+void vesk_mw::relayout()
+{
+    resize();
+    Refresh();
+}
+
+void vesk_mw::layout_change()
+{
+    set_automap_dock_state();
+    set_group_display_dock_state();
+    resize();
+    Refresh();
+}
+
+void vesk_mw::reset_scrollbars()
+{
+    main_display->resize(1);
+    main_display->refresh();
+}
+
+void vesk_mw::global_change_theme(int redraw)
+{
+    resize();
+    Refresh();
+}
+
+void vesk_mw::button_font_resync() { QorinConfig::SetButtonFont(global_button_small_font); }
+void vesk_mw::show_channel_window(int show) { relayout(); }
+void vesk_mw::show_status_bar(int show) {}
+void vesk_mw::show_sky_bar(int show) {}
+void vesk_mw::show_status_display(int show) { status_values.shown = show != 0; }
+void vesk_mw::hide_group_display() {}
+void vesk_mw::status_display_show_exp(int on) { status_values.exp_enabled = on != 0; }
+void vesk_mw::status_display_show_hp(int on) { status_values.hp_enabled = on != 0; }
+void vesk_mw::status_display_show_enemy_hp(int on) { status_values.enemy_enabled = on != 0; }
+void vesk_mw::set_automap_size(int size) {}
+void vesk_mw::enable_menu_items() {}
+void vesk_mw::update_automap() { enable_automap(); }
+int vesk_mw::start_audio() { return 0; }
+void vesk_mw::stop_audio() {}
+
+// ---------------------------------------------------------------------------
+// What the input line asks of the main window
+
+void vesk_mw::handle_async_tty_start() { main_display->enable_scrolling(); }
+void vesk_mw::handle_async_tty_stop() { main_display->disable_scrolling(); }
+int vesk_mw::has_mouse_selection() { return main_display->get_textctrl()->has_mouse_selection() ? 1 : 0; }
+void vesk_mw::clear_mouse_selection() { main_display->get_textctrl()->clear_mouse_selection(); }
+int vesk_mw::channel_window_scrolling_enabled() { return 1; }
+void vesk_mw::set_channel_window_scrolling(int on) {}
+void vesk_mw::channel_window_clear_mouse_selection() {}
+void vesk_mw::toggle_popup_window(int n) {}
+// Through set_automap_display_enable, so the menu check mark and the layout
+// follow the key as they follow the menu item.
+void vesk_mw::toggle_automap_display() { set_automap_display_enable(!QorinConfig::GetAutomapEnable()); }
+void vesk_mw::incr_automap_size() {}
+void vesk_mw::decr_automap_size() {}
+
+static void apply_font_size(vesk_mw *mw)
+{
+    global_font->SetPointSize(global_font_size);
+    mw->enable_scrolling();
+    mw->global_font_resync();
+}
+
+void vesk_mw::zoom_in()
+{
+    global_font_size++;
+    apply_font_size(this);
+}
+
+void vesk_mw::zoom_out()
+{
+    if (global_font_size <= 3)
+        return;
+    global_font_size--;
+    apply_font_size(this);
+}
+
+void vesk_mw::incr_input_window_size()
+{
+    QorinConfig::SetInputHeight(QorinConfig::GetInputHeight() + 12);
+    relayout();
+}
+
+void vesk_mw::decr_input_window_size()
+{
+    int h = QorinConfig::GetInputHeight() - 12;
+    QorinConfig::SetInputHeight(h < 24 ? 24 : h);
+    relayout();
+}
+
+void vesk_mw::incr_chan_window_size()
+{
+    int h = QorinConfig::GetChannelHeight() + 5;
+    QorinConfig::SetChannelHeight(h > 80 ? 80 : h);
+    resize();
+}
+
+void vesk_mw::decr_chan_window_size()
+{
+    int h = QorinConfig::GetChannelHeight() - 5;
+    QorinConfig::SetChannelHeight(h < 10 ? 10 : h);
+    resize();
+}
+
+// Text pasted into the input line carries no formatting: the clipboard's text
+// is read and put back as plain text, cut at its first NUL.
+void vesk_mw::sanitize_clipboard_data()
+{
+    // A busy or missing clipboard is no reason for an error box.
+    wxLogNull no_log;
+    if (!wxTheClipboard->Open())
+        return;
+    if (wxTheClipboard->IsSupported(wxDF_TEXT)) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data)) {
+            wxString text = data.GetText();
+            int nul = text.Find(wxUniChar(0));
+            if (nul != wxNOT_FOUND)
+                text.Truncate(nul);
+            wxTheClipboard->SetData(new wxTextDataObject(text));
+        }
+    }
+    wxTheClipboard->Close();
+}

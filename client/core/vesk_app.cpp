@@ -1,0 +1,55 @@
+// The application object: start-up of the process and its one main window.
+
+#include "vesk_app.h"
+
+#include <cstdio>
+
+#include <wx/display.h>
+#include <wx/log.h>
+#include <wx/socket.h>
+
+#include "images.h"
+#include "main.h"
+#include "qorinconfig.h"
+#include "random.h"
+#include "socket.h"
+#include "vesk_font.h"
+
+int global_display_xsize = 640;
+int global_display_ysize = 480;
+
+// A failed toolkit assertion must never open a modal dialog in front of the
+// player (or hang a test run): it is reported on stderr and play goes on.
+static void client_assert_handler(const wxString &file, int line, const wxString &func, const wxString &cond,
+                                  const wxString &msg)
+{
+    fprintf(stderr, "morvane: internal check failed at %s:%d in %s: %s %s\n", (const char *)file.utf8_str(),
+            line, (const char *)func.utf8_str(), (const char *)cond.utf8_str(), (const char *)msg.utf8_str());
+}
+
+bool vesk_app::OnInit()
+{
+    wxSetAssertHandler(client_assert_handler);
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+
+    xrand_initialize();
+    wxSocketBase::Initialize();
+    wxImage::AddHandler(new wxPNGHandler);
+    construct_all_images();
+    create_global_fonts();
+    load_system_config();
+    // The themes are initialised and the current one applied here once the
+    // theme module is part of the client.
+    socket_configure_from_environment();
+    web_configure_from_environment();
+
+    frame = new vesk_mw("Morvane", wxDefaultPosition, wxSize(984, 728));
+    frame->Show(true);
+
+    int display_index = wxDisplay::GetFromWindow(frame);
+    wxDisplay display(display_index == wxNOT_FOUND ? 0u : (unsigned)display_index);
+    wxRect area = display.GetClientArea();
+    global_display_xsize = area.width > 0 ? area.width : 640;
+    global_display_ysize = area.height > 0 ? area.height : 480;
+    return true;
+}
