@@ -4,6 +4,8 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <vector>
+
 #include "vesk_bitmap.h"
 #include "vesk_embedded_window.h"
 #include "vesk_font.h"
@@ -99,6 +101,21 @@ void BM_DrawFilledCircle(benchmark::State &state)
         bmp.DrawFilledCircle(500, 350, 300, vesk_CYAN);
 }
 BENCHMARK(BM_DrawFilledCircle);
+
+// The screen format copy that every blit makes of the pixels it puts on the
+// screen: a whole 1000 x 700 frame.
+void BM_CopyToXrgb(benchmark::State &state)
+{
+    vesk_bitmap bmp(W, H);
+    bmp.Clear(vesk_DARK_GREY);
+    std::vector<unsigned char> out(static_cast<size_t>(W) * H * 4);
+    for (auto _ : state) {
+        bmp.CopyToXrgb(wxRect(0, 0, W, H), out.data(), static_cast<size_t>(W) * 4);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * W * H);
+}
+BENCHMARK(BM_CopyToXrgb);
 
 void BM_FontRebuild(benchmark::State &state)
 {

@@ -4,9 +4,9 @@
 # --no-install-recommends matters: recommended packages bring another monospace
 # font that becomes the system "monospace" and changes every text metric.
 set -e
-PKGS="cmake g++ make pkg-config libwxgtk3.2-dev portaudio19-dev libvorbisidec-dev libogg-dev \
-libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick x11-apps xclip fonts-dejavu-core \
-vorbis-tools sox"
+PKGS="cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libcairo2-dev libx11-dev libxext-dev \
+portaudio19-dev libvorbisidec-dev libogg-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool \
+imagemagick x11-apps xclip fonts-dejavu-core vorbis-tools sox"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "vesk_font.h"
 
 // Pixels are reached through the toolkit's 32-bit alpha pixel data. On GTK3
@@ -28,6 +32,7 @@ constexpr int CH_R = wxAlphaPixelFormat::RED;
 constexpr int CH_G = wxAlphaPixelFormat::GREEN;
 constexpr int CH_B = wxAlphaPixelFormat::BLUE;
 constexpr int CH_A = wxAlphaPixelFormat::ALPHA;
+constexpr bool rgba_bytes = CH_R == 0 && CH_G == 1 && CH_B == 2;
 
 // Raw access to one bitmap's pixels for the span of one primitive.
 class pixel_access {
@@ -720,4 +725,61 @@ void vesk_bitmap::RenderTextTransparent(const vesk_font &font, const char *text,
 void vesk_bitmap::GetTextSize(const vesk_font &font, const char *text, int *w, int *h) const
 {
     font.GetTextSize(text, w, h);
+}
+
+void vesk_bitmap::MoveRows(int from_y, int to_y, int count)
+{
+    pixel_access px(*this);
+    if (!px.ok() || count <= 0 || from_y == to_y)
+        return;
+    // Rows that would come from or go to outside the bitmap are dropped.
+    int64_t first = 0, last = count; // row offsets [first, last) that are moved
+    first = std::max<int64_t>({first, -static_cast<int64_t>(from_y), -static_cast<int64_t>(to_y)});
+    last = std::min<int64_t>({last, static_cast<int64_t>(px.height) - from_y, static_cast<int64_t>(px.height) - to_y});
+    if (last <= first)
+        return;
+    // One move of the block; the last row of a pixbuf may stop at its last
+    // pixel, without the padding of a full stride.
+    size_t bytes = static_cast<size_t>(last - first - 1) * px.stride + static_cast<size_t>(px.width) * 4;
+    memmove(px.at(0, static_cast<int>(to_y + first)), px.at(0, static_cast<int>(from_y + first)), bytes);
+}
+
+// The toolkit's pixels are R, G, B, A bytes, the word 0xAABBGGRR on a
+// little-endian machine; the screen wants 0xXXRRGGBB. So red and blue swap
+// places and the top byte becomes 0xFF (opaque for a 32-bit visual, ignored
+// by a 24-bit one). The swap happens while the pixels are copied to where
+// the screen takes them from, the one copy that every road to the X server
+// makes anyway; four pixels at a time with SSE2.
+wxRect vesk_bitmap::CopyToXrgb(const wxRect &rect, unsigned char *out, size_t stride) const
+{
+    pixel_access px(*this);
+    if (!px.ok() || !out)
+        return wxRect();
+    wxRect r = rect.Intersect(wxRect(0, 0, px.width, px.height));
+    if (r.IsEmpty())
+        return wxRect();
+    for (int row = 0; row < r.height; ++row) {
+        const unsigned char *s = px.at(r.x, r.y + row);
+        unsigned char *d = out + row * stride;
+        int n = r.width, i = 0;
+#ifdef __SSE2__
+        const __m128i green = _mm_set1_epi32(0x0000ff00);
+        const __m128i low = _mm_set1_epi32(0x000000ff);
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; rgba_bytes && i + 4 <= n; i += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i * 4));
+            __m128i red = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+            __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+            __m128i w = _mm_or_si128(_mm_or_si128(red, blue), _mm_or_si128(_mm_and_si128(v, green), opaque));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i * 4), w);
+        }
+#endif
+        for (; i < n; ++i) {
+            const unsigned char *p = s + i * 4;
+            uint32_t w = 0xff000000u | static_cast<uint32_t>(p[CH_R]) << 16 | static_cast<uint32_t>(p[CH_G]) << 8 |
+                         p[CH_B];
+            memcpy(d + i * 4, &w, 4);
+        }
+    }
+    return r;
 }

@@ -45,6 +45,16 @@ public:
                     const vesk_color &bg);
     void RenderTextTransparent(const vesk_font &font, const char *text, int x, int y, const vesk_color &fg);
     void GetTextSize(const vesk_font &font, const char *text, int *w, int *h) const;
+
+    // Storage moves for panes that redraw only what changed. MoveRows copies
+    // `count` whole rows from `from_y` to `to_y` (overlap allowed, all four
+    // channels, rows outside the bitmap are left out).
+    void MoveRows(int from_y, int to_y, int count);
+    // The pixels of `rect` (clipped to the bitmap) as native-endian 32-bit
+    // words 0xFFRRGGBB, one row every `stride` bytes from `out`: the layout of
+    // a cairo RGB24 image and of a 24- or 32-bit TrueColor X image. Returns
+    // the rectangle written (empty when nothing was).
+    wxRect CopyToXrgb(const wxRect &rect, unsigned char *out, size_t stride) const;
 };
 
 #endif

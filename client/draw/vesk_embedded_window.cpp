@@ -1,8 +1,18 @@
 #include "vesk_embedded_window.h"
 
 #include <wx/dcclient.h>
+#include <wx/region.h>
 
 #include <algorithm>
+
+#include "vesk_screen.h"
+
+namespace {
+
+// More separate changed areas than this go to the screen as one box.
+const size_t max_dirty = 8;
+
+} // namespace
 
 vesk_embedded_window *vesk_embedded_window::animation_head = nullptr;
 vesk_embedded_window *vesk_embedded_window::update_current = nullptr;
@@ -80,22 +90,126 @@ void vesk_embedded_window::ResetSize()
     resize(1);
 }
 
+void vesk_embedded_window::mark_changed(const wxRect &rect)
+{
+    wxRect r = rect.Intersect(wxRect(0, 0, buffer->GetWidth(), buffer->GetHeight()));
+    if (r.IsEmpty())
+        return;
+    // Areas that overlap or touch the new one are taken into it.
+    for (size_t i = 0; i < dirty.size();) {
+        if (dirty[i].Contains(r))
+            return;
+        if (wxRect(dirty[i]).Inflate(1, 1).Intersects(r)) {
+            r.Union(dirty[i]);
+            dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    dirty.push_back(r);
+    if (dirty.size() > max_dirty) {
+        wxRect box = dirty[0];
+        for (const wxRect &d : dirty)
+            box.Union(d);
+        dirty.assign(1, box);
+    }
+}
+
+void vesk_embedded_window::mark_all_changed()
+{
+    dirty.assign(1, wxRect(0, 0, buffer->GetWidth(), buffer->GetHeight()));
+}
+
+void vesk_embedded_window::render()
+{
+    if (!tracking_changes)
+        mark_all_changed();
+    repaint_dc(*buffer);
+}
+
+// Puts the changed areas on the screen now. Without a direct road to the
+// screen they are painted by a paint event, synchronous (Update) except when
+// one is already running.
+void vesk_embedded_window::flush_changes()
+{
+    if (dirty.empty())
+        return;
+    if (!IsShownOnScreen()) {
+        // Nothing to draw on: showing the window paints all of it.
+        dirty.clear();
+        return;
+    }
+    if (!vesk_screen::blit(this, *buffer, dirty)) {
+        for (const wxRect &r : dirty)
+            RefreshRect(r, false);
+        if (!in_paint) {
+            painting_buffer_only = true;
+            Update();
+            painting_buffer_only = false;
+        }
+    }
+    dirty.clear();
+}
+
 void vesk_embedded_window::repaint()
 {
     if (!IsShown())
         return;
-    repaint_dc(*buffer);
-    wxClientDC dc(this);
-    dc.DrawBitmap(*buffer, 0, 0, false);
+    render();
+    flush_changes();
 }
 
+void vesk_embedded_window::request_repaint()
+{
+    if (repaint_requested)
+        return;
+    repaint_requested = true;
+    CallAfter([this] {
+        repaint_requested = false;
+        repaint();
+    });
+}
+
+// The toolkit asks for the area in the update region. The pane renders what
+// changed first (a pane that does not track changes renders everything, as
+// always); changes of a tracking pane outside that area go straight to the
+// screen.
 void vesk_embedded_window::OnPaint(wxPaintEvent &event)
 {
     wxPaintDC dc(this);
     if (!IsShown())
         return;
-    repaint_dc(*buffer);
-    dc.DrawBitmap(*buffer, 0, 0, false);
+    if (!painting_buffer_only)
+        render();
+    wxRegion update = GetUpdateRegion();
+    std::vector<wxRect> area;
+    for (wxRegionIterator it(update); it; ++it)
+        area.push_back(it.GetRect());
+    // A window of its own on the X server is not reached by the toolkit's
+    // drawing (the toolkit paints its top-level window, which the server
+    // clips around ours): it takes the direct road here too.
+    if (!vesk_screen::blit(this, *buffer, area))
+        for (const wxRect &r : area)
+            vesk_screen::paint(dc, *buffer, r);
+    if (painting_buffer_only)
+        return;
+    if (!tracking_changes) {
+        dirty.clear();
+        return;
+    }
+    wxRect box = update.GetBox();
+    dirty.erase(std::remove_if(dirty.begin(), dirty.end(), [&](const wxRect &r) { return box.Contains(r); }),
+                dirty.end());
+    in_paint = true;
+    flush_changes();
+    in_paint = false;
+}
+
+void vesk_embedded_window::GTKHandleRealized()
+{
+    wxWindow::GTKHandleRealized();
+    vesk_screen::window_realized(this);
 }
 
 void vesk_embedded_window::OnEraseBackground(wxEraseEvent &event) {}

@@ -3,13 +3,29 @@
 
 #include <wx/window.h>
 
+#include <vector>
+
 #include "vesk_bitmap.h"
 
 // Base of every client-drawn pane: a borderless child window that paints its
-// whole content into an owned back buffer (the window's size, at least 1 x 1)
-// and blits it in one go. Panes that want periodic 20 ms calls join the global
-// animation list (newest first); a pane whose animation_callback returns 0
-// leaves it. The flash fields drive the border flashing the server can start.
+// content into an owned back buffer (the window's size, at least 1 x 1) and
+// blits it. Panes that want periodic 20 ms calls join the global animation
+// list (newest first); a pane whose animation_callback returns 0 leaves it.
+// The flash fields drive the border flashing the server can start.
+//
+// Drawing: repaint() has the pane render into the back buffer (repaint_dc)
+// and puts what changed on the screen before it returns (vesk_screen's direct
+// road: the pane has an X window of its own). A paint event (the window was
+// uncovered, or Refresh) renders the same way and paints the area the toolkit
+// asks for. request_repaint() asks for one repaint() once the current event
+// is handled; any number of requests before it makes one.
+//
+// Changes: by default a pane redraws everything in repaint_dc and the whole
+// pane is blitted. A pane that calls track_changes() draws only what changed
+// and reports each area through mark_changed (or mark_all_changed); the blit
+// then covers only those areas, and a repaint after which nothing was
+// reported puts nothing on the screen. Such a pane must keep its back buffer
+// equal, pixel for pixel, to what drawing everything would give.
 //
 // Size protocol: SetSize clamps to at least 1 x 1, replaces the back buffer
 // when the size differs from it, sets the window geometry and then calls
@@ -36,6 +52,7 @@ public:
     void SetSize(int x, int y, int w, int h, int size_flags) { wxWindow::SetSize(x, y, w, h, size_flags); }
 
     void repaint();
+    void request_repaint();
     void start_animation();
     void stop_animation();
     bool in_animation_list() const;
@@ -47,12 +64,23 @@ public:
 
     vesk_bitmap &back_buffer() { return *buffer; }
 
+    // The areas reported changed since the last time they were put on the
+    // screen (pane coordinates; all of the pane for a pane that does not
+    // track its changes, after it rendered).
+    const std::vector<wxRect> &pending_changes() const { return dirty; }
+
+    void GTKHandleRealized() override;
+
     int flash_shown = 0;
     int flash_count = 0;
     int flash_elapsed = 0;
     int flash_period = 200;
 
 protected:
+    void track_changes() { tracking_changes = true; }
+    void mark_changed(const wxRect &rect);
+    void mark_all_changed();
+
     void OnPaint(wxPaintEvent &event);
     void OnEraseBackground(wxEraseEvent &event);
     void OnSizeEvent(wxSizeEvent &event);
@@ -63,7 +91,14 @@ private:
     vesk_embedded_window *next_animated = nullptr;
     bool animating = false;
     bool setting_size = false;
+    bool tracking_changes = false;
+    bool repaint_requested = false;
+    bool painting_buffer_only = false; // a paint event that only puts the buffer on screen
+    bool in_paint = false;
+    std::vector<wxRect> dirty; // disjoint or overlapping, at most max_dirty
     int resize_back_buffer(int &w, int &h);
+    void render();
+    void flush_changes();
 
     static vesk_embedded_window *animation_head;
     // The pane whose callback runs and the one to visit after it, so panes
