@@ -744,6 +744,24 @@ void vesk_bitmap::MoveRows(int from_y, int to_y, int count)
     memmove(px.at(0, static_cast<int>(to_y + first)), px.at(0, static_cast<int>(from_y + first)), bytes);
 }
 
+void vesk_bitmap::CopyRows(const vesk_bitmap &src, int from_y, int to_y, int count)
+{
+    if (&src == this) {
+        MoveRows(from_y, to_y, count);
+        return;
+    }
+    pixel_access dst(*this);
+    pixel_access s(src);
+    if (!dst.ok() || !s.ok() || dst.base == s.base)
+        return;
+    size_t bytes = static_cast<size_t>(std::min(dst.width, s.width)) * 4;
+    for (int64_t row = 0; row < count; ++row) {
+        int64_t sy = from_y + row, dy = to_y + row;
+        if (sy >= 0 && sy < s.height && dy >= 0 && dy < dst.height)
+            memcpy(dst.at(0, static_cast<int>(dy)), s.at(0, static_cast<int>(sy)), bytes);
+    }
+}
+
 // The toolkit's pixels are R, G, B, A bytes, the word 0xAABBGGRR on a
 // little-endian machine; the screen wants 0xXXRRGGBB. So red and blue swap
 // places and the top byte becomes 0xFF (opaque for a 32-bit visual, ignored

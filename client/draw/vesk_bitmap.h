@@ -50,6 +50,9 @@ public:
     // `count` whole rows from `from_y` to `to_y` (overlap allowed, all four
     // channels, rows outside the bitmap are left out).
     void MoveRows(int from_y, int to_y, int count);
+    // Copies `count` rows of `src` from `from_y` into this bitmap at `to_y`
+    // (all four channels; only as many columns as both have).
+    void CopyRows(const vesk_bitmap &src, int from_y, int to_y, int count);
     // The pixels of `rect` (clipped to the bitmap) as native-endian 32-bit
     // words 0xFFRRGGBB, one row every `stride` bytes from `out`: the layout of
     // a cairo RGB24 image and of a 24- or 32-bit TrueColor X image. Returns

@@ -4,6 +4,7 @@
 #include <wx/region.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "vesk_screen.h"
 
@@ -95,11 +96,14 @@ void vesk_embedded_window::mark_changed(const wxRect &rect)
     wxRect r = rect.Intersect(wxRect(0, 0, buffer->GetWidth(), buffer->GetHeight()));
     if (r.IsEmpty())
         return;
-    // Areas that overlap or touch the new one are taken into it.
+    // An area is taken into the new one when their bounding box covers no
+    // more than the two do (the frame of a pane stays four strips, the text
+    // lines of one repaint become one band).
+    auto area = [](const wxRect &a) { return static_cast<int64_t>(a.width) * a.height; };
     for (size_t i = 0; i < dirty.size();) {
         if (dirty[i].Contains(r))
             return;
-        if (wxRect(dirty[i]).Inflate(1, 1).Intersects(r)) {
+        if (area(wxRect(dirty[i]).Union(r)) <= area(dirty[i]) + area(r)) {
             r.Union(dirty[i]);
             dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(i));
             i = 0;

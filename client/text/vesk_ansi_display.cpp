@@ -42,6 +42,7 @@ int vesk_ansi_display::pass_focus(wxWindow *window)
 vesk_ansi_display::vesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name)
     : vesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE)
 {
+    track_changes();
     textctrl = new vesk_textctrl(this, wxID_ANY, name + " text");
     scrollbar = new vesk_ansi_scrollbar(this, wxID_ANY);
     textctrl->owner = this;
@@ -162,13 +163,13 @@ void vesk_ansi_display::set_initial_font(vesk_font *font)
 
 void vesk_ansi_display::refresh()
 {
-    Refresh(false);
-    textctrl->Refresh(false);
+    request_repaint();
+    textctrl->request_repaint();
 }
 
 void vesk_ansi_display::refresh_text()
 {
-    textctrl->Refresh(false);
+    textctrl->request_repaint();
     set_scrollbar();
 }
 
@@ -177,6 +178,8 @@ void vesk_ansi_display::refresh_text()
 
 void vesk_ansi_display::resize(int changed_size)
 {
+    if (changed_size)
+        shown.valid = false; // a new back buffer
     wxSize size = GetClientSize();
     int w = size.GetWidth();
     int h = size.GetHeight();
@@ -208,15 +211,14 @@ void vesk_ansi_display::frame_colors(vesk_color *inner, vesk_color *outer) const
     }
 }
 
-void vesk_ansi_display::repaint_dc(vesk_bitmap &bitmap)
+// The rings are drawn inner first, then outer, each as four solid lines; the
+// outer lines reach one pixel past the text area's right end, under the
+// scrollbar. Drawn again in the same order over an old frame they leave the
+// same pixels as on a cleared bitmap, since every pixel takes the colour of
+// the last line over it.
+void vesk_ansi_display::draw_frame(vesk_bitmap &bitmap, int w, int h, const vesk_color &inner,
+                                   const vesk_color &outer)
 {
-    bitmap.Clear(vesk_color(0, 0, 0));
-    if (!frame)
-        return;
-    int w = bitmap.GetWidth() - get_scrollbar_width();
-    int h = bitmap.GetHeight();
-    vesk_color inner, outer;
-    frame_colors(&inner, &outer);
     bitmap.DrawLine(1, 1, w - 1, 1, inner);
     bitmap.DrawLine(1, 1, 1, h - 1, inner);
     bitmap.DrawLine(1, h - 2, w - 1, h - 2, inner);
@@ -225,6 +227,43 @@ void vesk_ansi_display::repaint_dc(vesk_bitmap &bitmap)
     bitmap.DrawLine(0, 0, 0, h, outer);
     bitmap.DrawLine(0, h - 1, w, h - 1, outer);
     bitmap.DrawLine(w - 1, 0, w - 1, h, outer);
+}
+
+// Only the strip left of the scrollbar is ever put on the screen: the
+// scrollbar draws itself, and the text pane covers the inside.
+void vesk_ansi_display::repaint_dc(vesk_bitmap &bitmap)
+{
+    drawn_frame now;
+    now.valid = true;
+    now.bitmap = &bitmap;
+    now.width = bitmap.GetWidth();
+    now.height = bitmap.GetHeight();
+    now.scrollbar_width = get_scrollbar_width();
+    now.frame = frame;
+    frame_colors(&now.inner, &now.outer);
+    int w = now.width - now.scrollbar_width;
+    int h = now.height;
+    bool own = &bitmap == &back_buffer();
+    if (own && shown.valid && shown.bitmap == now.bitmap && shown.width == now.width &&
+        shown.height == now.height && shown.scrollbar_width == now.scrollbar_width && shown.frame == now.frame) {
+        bool same_colours = shown.inner == now.inner && shown.outer == now.outer;
+        shown = now;
+        if (same_colours || !frame)
+            return;
+        draw_frame(bitmap, w, h, now.inner, now.outer);
+        mark_changed(wxRect(0, 0, w, 2));
+        mark_changed(wxRect(0, h - 2, w, 2));
+        mark_changed(wxRect(0, 0, 2, h));
+        mark_changed(wxRect(w - 2, 0, 2, h));
+        return;
+    }
+    bitmap.Clear(vesk_color(0, 0, 0));
+    if (frame)
+        draw_frame(bitmap, w, h, now.inner, now.outer);
+    if (own) {
+        shown = now;
+        mark_changed(wxRect(0, 0, std::max(w, 1), h));
+    }
 }
 
 // The frame's blinking (16 steps of 200 ms); the scrollbar is brought up to

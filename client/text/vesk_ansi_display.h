@@ -100,12 +100,24 @@ private:
     void handle_scroll_event(wxScrollEvent &event);
     void focus_handler(wxFocusEvent &event);
     void lock_state_changed();
+    void draw_frame(vesk_bitmap &bitmap, int w, int h, const vesk_color &inner, const vesk_color &outer);
 
     vesk_textctrl *textctrl;
     vesk_ansi_scrollbar *scrollbar;
     bool scrollbar_enabled = true;
     bool auto_scroll = true;
     int position = 0;
+
+    // What the back buffer shows, so a repaint redraws only the frame's
+    // rings when only their colours changed, and nothing when nothing did.
+    struct drawn_frame {
+        bool valid = false;
+        const vesk_bitmap *bitmap = nullptr;
+        int width = 0, height = 0, scrollbar_width = 0;
+        bool frame = false;
+        vesk_color inner, outer;
+    };
+    drawn_frame shown;
 };
 
 #endif

@@ -2,6 +2,7 @@
 #define VESK_TEXTCTRL_H
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +18,17 @@ class vesk_ansi_display;
 // interior of the vesk_ansi_display that owns it; mouse wheel and the right
 // and middle buttons steer the owner's scrolling. Chunks' colours are resolved
 // RGB values; the whole view shares one background colour.
+//
+// Drawing: the pane remembers what its back buffer shows (view, last line,
+// size, font, background) and repaint_dc draws only what differs: when the
+// view moved by fewer lines than the pane holds, the buffer's rows move by as
+// many line heights and only the lines that came into view, the lines that
+// changed and the rows their glyphs reach are drawn again. Lines before the
+// store's last one never change except through Clear or a re-layout, both of
+// which announce themselves through selection_reset; anything else (another
+// size, font, background or anchoring) draws everything. The result is the
+// same, pixel for pixel, as drawing everything, which is what repaint_dc does
+// for any bitmap other than the back buffer.
 class vesk_textctrl : public vesk_embedded_window, public vesk_text_layout {
 public:
     vesk_textctrl(wxWindow *parent, wxWindowID id, const wxString &name);
@@ -41,15 +53,47 @@ public:
 
 protected:
     void layout_changed() override;
-    void selection_reset() override { clear_mouse_selection(); }
+    void selection_reset() override
+    {
+        clear_mouse_selection();
+        shown.valid = false;
+    }
 
 private:
+    // Where the full render puts the lines (see the .cpp file).
+    struct line_placement {
+        bool top_anchored;
+        int view, last_line, height, line_height;
+        long long y(int index) const;
+        bool drawn(int index) const;
+        int first_candidate() const;
+        int last_candidate() const;
+    };
+    // What the back buffer shows; valid false when it must be drawn anew.
+    struct drawn_view {
+        bool valid = false;
+        const vesk_bitmap *bitmap = nullptr;
+        int width = 0, height = 0, line_height = 0, glyph_height = 0;
+        const vesk_font *font = nullptr;
+        int font_build = 0;
+        vesk_color background;
+        line_placement place{};
+        bool same_look(const drawn_view &o) const;
+    };
+
+    drawn_view view_now(const vesk_bitmap &bitmap) const;
+    void render_all(vesk_bitmap &bitmap, const drawn_view &now);
+    void render_rows(vesk_bitmap &bitmap, const drawn_view &now, int top, int bottom);
+    void draw_lines(vesk_bitmap &target, const drawn_view &now, int top, int bottom, int offset);
     void render_line(vesk_bitmap &bitmap, const vesk_textctrl_line *line, int y);
     void mouse_event_handler(wxMouseEvent &event);
     void focus_handler(wxFocusEvent &event);
 
     vesk_font *font = nullptr;
     bool selection_active = false;
+    drawn_view shown;
+    bool text_changed = false;             // the store reported a change since the last render
+    std::unique_ptr<vesk_bitmap> scratch;  // rows drawn apart when glyphs reach past them
 };
 
 #endif
