@@ -418,3 +418,115 @@ TEST(VeskFrame, NameCarriesTheTitle)
     EXPECT_EQ(frame->GetTitle(), "Automap");
     delete frame;
 }
+
+namespace {
+
+// A pane that tracks its changes: each repaint fills `area` (if not empty)
+// with `colour` and reports just that.
+class tracking_pane : public vesk_embedded_window {
+public:
+    explicit tracking_pane(wxWindow *parent) : vesk_embedded_window(parent, wxID_ANY, "tracking pane")
+    {
+        track_changes();
+    }
+    void resize(int) override {}
+    void repaint_dc(vesk_bitmap &bitmap) override
+    {
+        ++paints;
+        if (area.IsEmpty())
+            return;
+        bitmap.DrawFilledRectangle(area.x, area.y, area.GetRight(), area.GetBottom(), colour);
+        mark_changed(area);
+        area = wxRect();
+    }
+    wxRect area;
+    vesk_color colour;
+    int paints = 0;
+};
+
+// The colour the display shows at a point of the pane (see on_screen).
+vesk_color on_screen_at(wxWindow *pane, wxPoint at)
+{
+    at = pane->ClientToScreen(at);
+    std::string command = "import -window root -crop 1x1+" + std::to_string(at.x) + "+" + std::to_string(at.y) +
+                          " -depth 8 rgb:- 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return vesk_color(-1, -1, -1);
+    unsigned char rgb[3];
+    size_t got = fread(rgb, 1, 3, pipe);
+    pclose(pipe);
+    return got == 3 ? vesk_color(rgb[0], rgb[1], rgb[2]) : vesk_color(-1, -1, -1);
+}
+
+} // namespace
+
+// A pane that tracks its changes puts only the areas it reported on the
+// screen, and nothing when it reported nothing, whatever else its back buffer
+// holds. As in RepaintBlitsAtOnceWhenShown, each attempt uses fresh colours,
+// handles no events, and is repeated when another test's window covered it.
+TEST_F(PaneTest, TrackingPaneBlitsOnlyWhatItReported)
+{
+    auto *pane = new tracking_pane(frame);
+    pane->SetSize(10, 10, 40, 30);
+    ASSERT_TRUE(wait_for([&] { return pane->IsShownOnScreen() && pane->paints > 0; }));
+    const wxPoint left(5, 15), right(35, 15);
+    bool good = false;
+    int attempts = 0;
+    std::string failure;
+    wxStopWatch watch;
+    while (!good && watch.Time() < 30000) {
+        if (attempts > 0) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(50);
+        }
+        frame->Raise();
+        x_round_trip();
+        int k = attempts++;
+        vesk_color first(20 + k % 200, 40, 60), second(30, 20 + k % 200, 70), third(90, 80, 20 + k % 200);
+
+        pane->colour = first;
+        pane->area = wxRect(0, 0, 40, 30);
+        pane->repaint();
+        x_round_trip();
+        if (on_screen_at(pane, left) != first || on_screen_at(pane, right) != first) {
+            failure = "whole pane";
+            continue;
+        }
+        // The buffer changes everywhere, but only the left half is reported.
+        pane->back_buffer().Clear(second);
+        pane->colour = third;
+        pane->area = wxRect(0, 0, 20, 30);
+        pane->repaint();
+        x_round_trip();
+        vesk_color shown_left = on_screen_at(pane, left), shown_right = on_screen_at(pane, right);
+        if (shown_left != third || shown_right != first) {
+            failure = "left half reported";
+            continue;
+        }
+        // Nothing reported: nothing goes to the screen.
+        int paints = pane->paints;
+        pane->repaint();
+        ASSERT_EQ(pane->paints, paints + 1);
+        EXPECT_TRUE(pane->pending_changes().empty());
+        x_round_trip();
+        good = on_screen_at(pane, left) == third && on_screen_at(pane, right) == first;
+        failure = "nothing reported";
+    }
+    EXPECT_TRUE(good) << failure << ", after " << attempts << " attempts";
+}
+
+TEST_F(PaneTest, RequestsBeforeTheRepaintMakeOne)
+{
+    test_pane *pane = make();
+    ASSERT_TRUE(wait_for([&] { return pane->IsShownOnScreen() && pane->paints > 0; }));
+    int paints = pane->paints;
+    pane->request_repaint();
+    pane->request_repaint();
+    pane->request_repaint();
+    EXPECT_EQ(pane->paints, paints); // not at once
+    ASSERT_TRUE(wait_for([&] { return pane->paints > paints; }));
+    for (int i = 0; i < 10; i++)
+        wxTheApp->Yield(true);
+    EXPECT_EQ(pane->paints, paints + 1);
+}
