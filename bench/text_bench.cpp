@@ -1,9 +1,11 @@
 // The text display's costs: the receive path (decoding, render list, store,
 // layout) on realistic coloured game text, re-layout after a width change,
-// one repaint of a full pane, and the resident memory of stored lines.
+// repaints of a full pane (everything, nothing changed, new text, and new
+// text put on the screen), and the resident memory of stored lines.
 // Needs the toolkit (started by the benchmark main) and DejaVu Sans Mono.
 #include <benchmark/benchmark.h>
 
+#include <wx/app.h>
 #include <wx/frame.h>
 
 #include <cstdio>
@@ -256,27 +258,99 @@ static void BM_text_relayout(benchmark::State &state)
 }
 BENCHMARK(BM_text_relayout)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// One repaint of a full 984 x 600 text pane (35 lines of 120 columns).
+// A 984 x 600 text pane (35 lines of 120 columns) holding 200 lines.
+struct full_pane : pane {
+    full_pane() : pane(984, 600)
+    {
+        rng.seed(7);
+        for (int i = 0; i < 200; i++)
+            add_line();
+        store = display->get_textctrl();
+        store->repaint_dc(store->back_buffer());
+    }
+    void add_line()
+    {
+        std::string line = coloured_line(rng, 120);
+        display->display_socket_data(line.data(), static_cast<int>(line.size()));
+    }
+    NRandom rng;
+    vesk_textctrl *store = nullptr;
+};
+
+// Everything drawn: repaint_dc into a bitmap other than the pane's back
+// buffer draws the whole view.
 static void BM_text_repaint_full_pane(benchmark::State &state)
 {
-    pane p(984, 600);
-    NRandom rng;
-    rng.seed(7);
-    for (int i = 0; i < 200; i++) {
-        std::string line = coloured_line(rng, 120);
-        p.display->display_socket_data(line.data(), static_cast<int>(line.size()));
-    }
-    vesk_textctrl *store = p.display->get_textctrl();
+    full_pane p;
+    vesk_bitmap target(p.store->back_buffer().GetWidth(), p.store->back_buffer().GetHeight());
     for (auto _ : state)
-        store->repaint_dc(store->back_buffer());
+        p.store->repaint_dc(target);
 }
 BENCHMARK(BM_text_repaint_full_pane)->Unit(benchmark::kMicrosecond);
 
-// One repaint of the display's own bitmap (the frame around a 984 x 600 pane).
+// A repaint of the back buffer when nothing changed.
+static void BM_text_repaint_unchanged(benchmark::State &state)
+{
+    full_pane p;
+    for (auto _ : state)
+        p.store->repaint_dc(p.store->back_buffer());
+}
+BENCHMARK(BM_text_repaint_unchanged)->Unit(benchmark::kMicrosecond);
+
+// One new line arrived while the view follows the bottom: the repaint of the
+// back buffer alone (the line's arrival is not timed).
+static void BM_text_repaint_new_line(benchmark::State &state)
+{
+    full_pane p;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.add_line();
+        state.ResumeTiming();
+        p.store->repaint_dc(p.store->back_buffer());
+    }
+}
+BENCHMARK(BM_text_repaint_new_line)->Unit(benchmark::kMicrosecond);
+
+// A few characters added to the last line (a prompt being completed).
+static void BM_text_repaint_partial_line(benchmark::State &state)
+{
+    full_pane p;
+    p.display->display_socket_data("> ", 2);
+    p.store->repaint_dc(p.store->back_buffer());
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.display->display_socket_data("x", 1);
+        state.ResumeTiming();
+        p.store->repaint_dc(p.store->back_buffer());
+    }
+}
+BENCHMARK(BM_text_repaint_partial_line)->Unit(benchmark::kMicrosecond);
+
+// The whole road for text as a flood brings it, on a shown window: a read of
+// `lines` new lines, then the text pane's repaint (drawing and blit).
+static void BM_text_pane_lines_on_screen(benchmark::State &state)
+{
+    full_pane p;
+    p.frame->SetSize(0, 0, 1040, 660);
+    p.frame->Show();
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < state.range(0); i++)
+            p.add_line();
+        state.ResumeTiming();
+        p.store->repaint();
+    }
+}
+BENCHMARK(BM_text_pane_lines_on_screen)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// Drawing all of the display's own bitmap (the frame around a 984 x 600 pane).
 static void BM_text_display_frame_repaint(benchmark::State &state)
 {
     pane p(984, 600);
+    vesk_bitmap target(p.display->back_buffer().GetWidth(), p.display->back_buffer().GetHeight());
     for (auto _ : state)
-        p.display->repaint_dc(p.display->back_buffer());
+        p.display->repaint_dc(target);
 }
 BENCHMARK(BM_text_display_frame_repaint)->Unit(benchmark::kMicrosecond);

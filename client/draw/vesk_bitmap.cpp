@@ -11,6 +11,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "vesk_font.h"
 
@@ -767,37 +770,73 @@ void vesk_bitmap::CopyRows(const vesk_bitmap &src, int from_y, int to_y, int cou
 // places and the top byte becomes 0xFF (opaque for a 32-bit visual, ignored
 // by a 24-bit one). The swap happens while the pixels are copied to where
 // the screen takes them from, the one copy that every road to the X server
-// makes anyway; four pixels at a time with SSE2.
+// makes anyway: eight pixels per byte shuffle with AVX2 where the processor
+// has it, four with SSE2 shifts and masks otherwise.
+namespace {
+
+void xrgb_row_portable(const unsigned char *s, unsigned char *d, int n)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i green = _mm_set1_epi32(0x0000ff00);
+    const __m128i low = _mm_set1_epi32(0x000000ff);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; rgba_bytes && i + 4 <= n; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i * 4));
+        __m128i red = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+        __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+        __m128i w = _mm_or_si128(_mm_or_si128(red, blue), _mm_or_si128(_mm_and_si128(v, green), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i * 4), w);
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned char *p = s + i * 4;
+        uint32_t w = 0xff000000u | static_cast<uint32_t>(p[CH_R]) << 16 | static_cast<uint32_t>(p[CH_G]) << 8 | p[CH_B];
+        memcpy(d + i * 4, &w, 4);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VESK_XRGB_AVX2 1
+__attribute__((target("avx2"))) void xrgb_row_avx2(const unsigned char *s, unsigned char *d, int n)
+{
+    // Per pixel: bytes R G B A become B G R, then 0xFF on top.
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1, 2, 1, 0, -1, 6, 5,
+                                           4, -1, 10, 9, 8, -1, 14, 13, 12, -1);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i * 4));
+        v = _mm256_or_si256(_mm256_shuffle_epi8(v, order), opaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + i * 4), v);
+    }
+    xrgb_row_portable(s + i * 4, d + i * 4, n - i);
+}
+#endif
+
+using xrgb_row_fn = void (*)(const unsigned char *, unsigned char *, int);
+
+xrgb_row_fn pick_xrgb_row()
+{
+#ifdef VESK_XRGB_AVX2
+    if (rgba_bytes && __builtin_cpu_supports("avx2"))
+        return xrgb_row_avx2;
+#endif
+    return xrgb_row_portable;
+}
+
+} // namespace
+
 wxRect vesk_bitmap::CopyToXrgb(const wxRect &rect, unsigned char *out, size_t stride) const
 {
+    static const xrgb_row_fn row_to_xrgb = pick_xrgb_row();
     pixel_access px(*this);
     if (!px.ok() || !out)
         return wxRect();
     wxRect r = rect.Intersect(wxRect(0, 0, px.width, px.height));
     if (r.IsEmpty())
         return wxRect();
-    for (int row = 0; row < r.height; ++row) {
-        const unsigned char *s = px.at(r.x, r.y + row);
-        unsigned char *d = out + row * stride;
-        int n = r.width, i = 0;
-#ifdef __SSE2__
-        const __m128i green = _mm_set1_epi32(0x0000ff00);
-        const __m128i low = _mm_set1_epi32(0x000000ff);
-        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
-        for (; rgba_bytes && i + 4 <= n; i += 4) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i * 4));
-            __m128i red = _mm_slli_epi32(_mm_and_si128(v, low), 16);
-            __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), low);
-            __m128i w = _mm_or_si128(_mm_or_si128(red, blue), _mm_or_si128(_mm_and_si128(v, green), opaque));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + i * 4), w);
-        }
-#endif
-        for (; i < n; ++i) {
-            const unsigned char *p = s + i * 4;
-            uint32_t w = 0xff000000u | static_cast<uint32_t>(p[CH_R]) << 16 | static_cast<uint32_t>(p[CH_G]) << 8 |
-                         p[CH_B];
-            memcpy(d + i * 4, &w, 4);
-        }
-    }
+    for (int row = 0; row < r.height; ++row)
+        row_to_xrgb(px.at(r.x, r.y + row), out + row * stride, r.width);
     return r;
 }
