@@ -132,6 +132,25 @@ void vesk_embedded_window::render()
     repaint_dc(*buffer);
 }
 
+// The parts of the rectangles not under a child window: children (the text
+// display's scrollbar and text pane) draw themselves, and a blit under them
+// would show for a moment or be wasted.
+std::vector<wxRect> vesk_embedded_window::uncovered(const std::vector<wxRect> &rects) const
+{
+    if (GetChildren().empty())
+        return rects;
+    wxRegion region;
+    for (const wxRect &r : rects)
+        region.Union(r);
+    for (const wxWindow *child : GetChildren())
+        if (child->IsShown() && !child->IsTopLevel())
+            region.Subtract(child->GetRect());
+    std::vector<wxRect> out;
+    for (wxRegionIterator it(region); it; ++it)
+        out.push_back(it.GetRect());
+    return out;
+}
+
 // Puts the changed areas on the screen now. Without a direct road to the
 // screen they are painted by a paint event, synchronous (Update) except when
 // one is already running.
@@ -144,8 +163,9 @@ void vesk_embedded_window::flush_changes()
         dirty.clear();
         return;
     }
-    if (!vesk_screen::blit(this, *buffer, dirty)) {
-        for (const wxRect &r : dirty)
+    std::vector<wxRect> parts = uncovered(dirty);
+    if (!vesk_screen::blit(this, *buffer, parts)) {
+        for (const wxRect &r : parts)
             RefreshRect(r, false);
         if (!in_paint) {
             painting_buffer_only = true;
@@ -190,9 +210,10 @@ void vesk_embedded_window::OnPaint(wxPaintEvent &event)
     std::vector<wxRect> area;
     for (wxRegionIterator it(update); it; ++it)
         area.push_back(it.GetRect());
-    // A window of its own on the X server is not reached by the toolkit's
-    // drawing (the toolkit paints its top-level window, which the server
-    // clips around ours): it takes the direct road here too.
+    area = uncovered(area);
+    // What is drawn through the paint DC does not reach a pane that has an X
+    // window of its own (measured: the pane stays black), so the paint takes
+    // the direct road too.
     if (!vesk_screen::blit(this, *buffer, area))
         for (const wxRect &r : area)
             vesk_screen::paint(dc, *buffer, r);

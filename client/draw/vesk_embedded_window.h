@@ -99,6 +99,7 @@ private:
     int resize_back_buffer(int &w, int &h);
     void render();
     void flush_changes();
+    std::vector<wxRect> uncovered(const std::vector<wxRect> &rects) const;
 
     static vesk_embedded_window *animation_head;
     // The pane whose callback runs and the one to visit after it, so panes
