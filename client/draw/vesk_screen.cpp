@@ -67,6 +67,17 @@ bool visual_takes_xrgb(Display *display, Visual *visual, int depth)
     return ok;
 }
 
+// Whether blits can go straight to this window: an X11 window on a display
+// that is not scaled, with a visual CopyToXrgb's words fit.
+bool direct_road_possible(GdkWindow *gdk_window)
+{
+    if (!GDK_IS_X11_WINDOW(gdk_window) || gdk_window_get_scale_factor(gdk_window) != 1)
+        return false;
+    GdkVisual *gdk_visual = gdk_window_get_visual(gdk_window);
+    return visual_takes_xrgb(GDK_WINDOW_XDISPLAY(gdk_window), gdk_x11_visual_get_xvisual(gdk_visual),
+                             gdk_visual_get_depth(gdk_visual));
+}
+
 GC gc_for(Display *display, Window window, int depth)
 {
     if (road.display != display) {
@@ -145,7 +156,7 @@ void window_realized(wxWindow *window)
 {
 #ifdef GDK_WINDOWING_X11
     GdkWindow *gdk_window = window->GTKGetDrawingWindow();
-    if (gdk_window && GDK_IS_X11_WINDOW(gdk_window))
+    if (gdk_window && direct_road_possible(gdk_window))
         gdk_window_ensure_native(gdk_window);
 #endif
 }
@@ -156,7 +167,9 @@ bool blit(wxWindow *window, const vesk_bitmap &bitmap, const std::vector<wxRect>
     GdkWindow *gdk_window = window->GTKGetDrawingWindow();
     if (!gdk_window)
         return true;
-    if (!GDK_IS_X11_WINDOW(gdk_window))
+    // A scaled display (GDK_SCALE) has more screen pixels than the buffer:
+    // the toolkit's paint scales it.
+    if (!direct_road_possible(gdk_window))
         return false;
     if (!gdk_window_has_native(gdk_window) && !gdk_window_ensure_native(gdk_window))
         return false;
@@ -164,8 +177,6 @@ bool blit(wxWindow *window, const vesk_bitmap &bitmap, const std::vector<wxRect>
     Display *display = GDK_WINDOW_XDISPLAY(gdk_window);
     Visual *visual = gdk_x11_visual_get_xvisual(gdk_visual);
     int depth = gdk_visual_get_depth(gdk_visual);
-    if (!visual_takes_xrgb(display, visual, depth))
-        return false;
     const wxRect bounds(0, 0, bitmap.GetWidth(), bitmap.GetHeight());
     std::vector<wxRect> parts;
     size_t bytes = 0;

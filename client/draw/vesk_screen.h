@@ -21,9 +21,11 @@ class vesk_bitmap;
 // a toolkit paint event takes for it and a tenth of a client DC.
 //
 // Paint road: inside a paint event, the rectangle becomes a cairo RGB24 image
-// painted on the paint DC's cairo context. It serves exposures, and it is the
-// only road where there is no X11 (or an X visual other than 24/32-bit
-// TrueColor with 8-bit channels).
+// painted on the paint DC's cairo context. It is the road where there is no
+// X11, on a scaled display (GDK_SCALE), and with an X visual other than 24/32
+// bit TrueColor with 8-bit channels. (Once a pane has an X window of its own,
+// what is drawn through its paint DC no longer reaches the screen, so
+// exposures of such a pane take the direct road too.)
 namespace vesk_screen {
 
 // Called when the window has been realized: gives it its own X window.
