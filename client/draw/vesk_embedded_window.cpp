@@ -223,8 +223,8 @@ void vesk_embedded_window::OnPaint(wxPaintEvent &event)
         dirty.clear();
         return;
     }
-    wxRect box = update.GetBox();
-    dirty.erase(std::remove_if(dirty.begin(), dirty.end(), [&](const wxRect &r) { return box.Contains(r); }),
+    dirty.erase(std::remove_if(dirty.begin(), dirty.end(),
+                               [&](const wxRect &r) { return update.Contains(r) == wxInRegion; }),
                 dirty.end());
     in_paint = true;
     flush_changes();

@@ -56,15 +56,24 @@ bool visual_takes_xrgb(Display *display, Visual *visual, int depth)
         return false;
     if (ImageByteOrder(display) != (host_is_little_endian() ? LSBFirst : MSBFirst))
         return false;
-    int count = 0;
-    XPixmapFormatValues *formats = XListPixmapFormats(display, &count);
-    bool ok = false;
-    for (int i = 0; i < count; ++i)
-        if (formats[i].depth == depth)
-            ok = formats[i].bits_per_pixel == 32;
-    if (formats)
-        XFree(formats);
-    return ok;
+    // Pixel sizes come with the connection and never change: looked up once.
+    static Display *looked_up = nullptr;
+    static bool depth_is_32_bits[2] = {false, false};
+    if (looked_up != display) {
+        looked_up = display;
+        depth_is_32_bits[0] = depth_is_32_bits[1] = false;
+        int count = 0;
+        XPixmapFormatValues *formats = XListPixmapFormats(display, &count);
+        for (int i = 0; i < count; ++i) {
+            if (formats[i].depth == 24)
+                depth_is_32_bits[0] = formats[i].bits_per_pixel == 32;
+            if (formats[i].depth == 32)
+                depth_is_32_bits[1] = formats[i].bits_per_pixel == 32;
+        }
+        if (formats)
+            XFree(formats);
+    }
+    return depth_is_32_bits[depth == 32 ? 1 : 0];
 }
 
 // Whether blits can go straight to this window: an X11 window on a display
