@@ -415,7 +415,12 @@ void vesk_mw::socket_disconnect(const char *message)
         input_window->get_line_edit()->swap_history(0);
     // A connection lost at the password prompt must not leave the input line
     // hidden: the "connect" typed next would be invisible and not remembered.
-    input_window->get_line_edit()->enable_echo();
+    // What was typed while hidden is a half-typed password: it goes before the
+    // line turns readable, so it is neither shown nor stored by the next Return.
+    vesk_line_edit *line_edit = input_window->get_line_edit();
+    if (line_edit->echo_disabled())
+        line_edit->clear_hidden_line();
+    line_edit->enable_echo();
     logged_in = 0;
     SetTitle("Morvane");
     enable_automap();

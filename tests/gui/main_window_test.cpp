@@ -501,4 +501,22 @@ TEST_F(MainWindow, DisconnectAtThePasswordPromptShowsTypingAgain)
     EXPECT_FALSE(mw->input_window->get_line_edit()->echo_disabled());
 }
 
+// A half-typed password must not turn readable when echo comes back on, nor
+// reach the history with the next Return; a line typed in the open keeps it.
+TEST_F(MainWindow, DisconnectEmptiesAHalfTypedPasswordOnly)
+{
+    vesk_line_edit *edit = mw->input_window->get_line_edit();
+    feed("Password: \xff\xfe\x01");
+    ASSERT_TRUE(edit->echo_disabled());
+    edit->WriteText("hunter2");
+    ASSERT_EQ(edit->GetValue(), "hunter2");
+    mw->socket_disconnect("Connection closed by foreign host.");
+    EXPECT_FALSE(edit->echo_disabled());
+    EXPECT_EQ(edit->GetValue(), "");
+
+    edit->WriteText("look");
+    mw->socket_disconnect("Disconnecting.");
+    EXPECT_EQ(edit->GetValue(), "look");
+}
+
 }  // namespace
