@@ -12,8 +12,8 @@
 # scratch folder (client logs) afterwards.
 #
 # Whatever happens (end, error, Ctrl-C, SIGTERM) the exit trap ends the
-# server program (which ends its client), any client it left behind, and the
-# Xvfb, each by its own process id.
+# server program (which ends its client) and any client it left behind, each
+# by its own process id; scripts/with-xvfb.sh then ends the Xvfb.
 set -u
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,10 +26,14 @@ fi
 for tool in Xvfb python3 getconf; do
     command -v "$tool" >/dev/null || { echo "client_bench: $tool is missing" >&2; exit 2; }
 done
+# The whole run goes under an Xvfb of its own (scripts/with-xvfb.sh starts it
+# on a free display and ends it when this script ends).
+if [ -z "${MORVANE_BENCH_XVFB:-}" ]; then
+    MORVANE_BENCH_XVFB=1 exec "$repo/scripts/with-xvfb.sh" "$0" "$client"
+fi
 clk_tck=$(getconf CLK_TCK)
 
 dir=$(mktemp -d /tmp/morvane-client-bench-XXXXXX)
-xvfb=
 server=
 
 # Waits up to $2 tenths of a second for process $1 to end.
@@ -59,12 +63,6 @@ cleanup() {
             kill -KILL -- "-$pid" 2>/dev/null
         fi
     fi
-    if [ -n "$xvfb" ]; then
-        kill -TERM "$xvfb" 2>/dev/null
-        wait_gone "$xvfb" 50
-        kill -KILL "$xvfb" 2>/dev/null
-        wait "$xvfb" 2>/dev/null
-    fi
     if [ "${BENCH_KEEP:-0}" = 1 ]; then
         echo "client_bench: scratch folder kept: $dir" >&2
     else
@@ -75,20 +73,6 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Xvfb picks a free display number itself (-displayfd).
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-xvfb=$!
-i=0
-while ! grep -q . "$dir/display" 2>/dev/null; do
-    i=$((i + 1))
-    if [ "$i" -gt 150 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "client_bench: Xvfb did not start:" >&2
-        cat "$dir/xvfb.log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$dir/display")"
 export FONTCONFIG_FILE="$repo/tests/support/fonts.conf"
 
 start=$(date +%s.%N)
