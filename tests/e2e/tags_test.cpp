@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "harness.h"
@@ -21,14 +20,6 @@ using steady = std::chrono::steady_clock;
 long ms_since(steady::time_point t)
 {
     return (long)std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - t).count();
-}
-
-std::string shot_path(const std::string &name)
-{
-    const char *dir = getenv("MORVANE_BINARY_DIR");
-    std::string base = dir && *dir ? std::string(dir) + "/e2e-shots" : std::string("e2e-shots");
-    mkdir(base.c_str(), 0755);
-    return base + "/" + name;
 }
 
 // A started client that has sent its hello line on connection 0.
@@ -171,7 +162,7 @@ TEST_F(TagsE2E, TextBeforeATagIsShownBeforeTheTagActs)
     ASSERT_TRUE(server.send(0, std::string("\x1b[1m\x1b[31mRED BEFORE RED BEFORE\r\n") +
                                    ";sappend;nowhere;eappend;" +
                                    "\x1b[1m\x1b[32mGREEN AFTER GREEN AFTER\r\n\x1b[0m"));
-    const std::string png = shot_path("tags_text_before_tag.png");
+    const std::string png = e2e_shot_path("tags_text_before_tag");
     picture pic;
     int red_first = -1, red_last = -1, green_first = -1, green_last = -1;
     bool seen = wait_until(
