@@ -1026,7 +1026,7 @@ std::vector<std::string> vesk_test_session::typed_lines(int conn) const
     std::vector<std::string> out;
     std::vector<std::string> all = server.lines(conn);
     for (size_t i = 1; i < all.size(); i++) {
-        if (all[i].compare(0, 12, "qorinstatus ") != 0) {
+        if (all[i].compare(0, 12, "qorinstatus ") != 0 && all[i] != "qorinping") {
             out.push_back(all[i]);
         }
     }

@@ -219,7 +219,8 @@ class vesk_test_session {
 public:
     bool start(const std::string &name = std::string(), int timeout_ms = 10000);
 
-    // What the client sent on conn after its hello line, status reports left out.
+    // What the client sent on conn after its hello line, leaving out what it
+    // sends by itself: status reports and the pings of its 15-second timer.
     std::vector<std::string> typed_lines(int conn = 0) const;
 
     // Types "//quit", waits for a clean exit and reads what the quit saved
