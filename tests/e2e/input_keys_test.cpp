@@ -40,6 +40,9 @@ std::string numbered_lines(int from, int to)
 
 std::string inked(int n) { return std::string(static_cast<size_t>(n), '*'); }
 
+// Every table's rows name their tests.
+template <class Case> std::string case_name(const testing::TestParamInfo<Case> &info) { return info.param.name; }
+
 // Outer and inner frame pixels: white and grey while following, red and dark
 // red while locked.
 bool frame_locked(const vesk_test_image &im) { return im.at(0, 0) == 0xFF0000 && im.at(1, 1) == 0xC00000; }
@@ -114,11 +117,11 @@ bool wait_for_picture(vesk_test_client &client, const std::function<bool(const v
     return seen;
 }
 
-// A key whose pane does not exist yet still keeps a locked scrollback locked,
-// as every shortcut does, where a key that reached the line would unlock it:
-// lock two half pages up, press the keys, then Page Down. Locked, the view
-// comes down one half page; unlocked, Page Down finds it at the bottom and
-// it follows again.
+// A shortcut whose pane does not exist yet has no effect to look at, but the
+// line's key handling still takes it: a locked scrollback stays locked,
+// where a key left to the line's default handling unlocks it. Lock two half
+// pages up, press the keys, then Page Down: locked, the view comes down one
+// half page; unlocked, Page Down finds it at the bottom and it follows again.
 testing::AssertionResult keys_keep_the_lock(vesk_test_session &s, const std::string &keys, const std::string &png)
 {
     text_rows rows;
@@ -147,7 +150,8 @@ testing::AssertionResult keys_keep_the_lock(vesk_test_session &s, const std::str
 
 // ---------------------------------------------------------------------------
 // Each key between typing "say a" and "b" + Return: what the server then has
-// received (status reports left out) and the settings the quit saves.
+// received (less what the client sends by itself) and the settings the quit
+// saves.
 
 // The settings the shortcuts change, with what a new character has.
 const std::vector<std::pair<std::string, long>> watched_settings = {
@@ -167,7 +171,7 @@ struct key_case {
     bool keeps_lock;
 };
 
-void PrintTo(const key_case &c, std::ostream *os) { *os << c.name << " (" << c.keys << ")"; }
+void PrintTo(const key_case &c, std::ostream *os) { *os << c.name; }
 
 const std::vector<std::string> kept = {"say ab"};
 
@@ -209,6 +213,8 @@ const key_case key_cases[] = {
     {"ControlUnderscoreShrinksTheChannelWindow", "ctrl+underscore", kept, {{"channel_window_height", 20}}, false},
     // Function keys send their alias (without echo) and leave the line alone.
     {"FunctionKeySendsItsAlias", "F5", {"f05", "say ab"}, {}, false},
+    // F10 is also GTK's key for opening a window's menu bar.
+    {"FunctionKeyTenSendsItsAlias", "F10", {"f10", "say ab"}, {}, false},
     {"ShiftFunctionKeySendsItsAlias", "shift+F1", {"sf01", "say ab"}, {}, false},
     {"ControlFunctionKeySendsItsAlias", "ctrl+F12", {"cf12", "say ab"}, {}, false},
     {"AltFunctionKeySendsNothing", "alt+F5", kept, {}, false},
@@ -252,12 +258,26 @@ TEST_P(InputKeys, ReachTheServerAndTheSettingsFile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InputKeys, testing::ValuesIn(key_cases),
-                         [](const testing::TestParamInfo<key_case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, InputKeys, testing::ValuesIn(key_cases), case_name<key_case>);
 
 // ---------------------------------------------------------------------------
-// Keys whose effect is the picture: measured before and after the keys, with
-// lines 1..80 on show.
+// The tables below start logged in with lines 1..80 on show.
+template <class Case> class NumberedLines : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.start(character)) << s.client.log();
+        ASSERT_TRUE(show_numbered_lines(s, &rows, &im));
+        ASSERT_TRUE(frame_following(im));
+    }
+
+    vesk_test_session s;
+    text_rows rows;
+    vesk_test_image im; // the last picture taken
+};
+
+// ---------------------------------------------------------------------------
+// Keys whose effect is the picture: measured before and after the keys.
 
 // The width of the text's cells, from the rightmost inked column: the end
 // of line 80, whose last glyph is inked within its 80th cell.
@@ -296,7 +316,7 @@ struct picture_case {
     int before, after;
 };
 
-void PrintTo(const picture_case &c, std::ostream *os) { *os << c.name << " (" << c.keys << ")"; }
+void PrintTo(const picture_case &c, std::ostream *os) { *os << c.name; }
 
 const picture_case picture_cases[] = {
     // 10 pt DejaVu Sans Mono has 8-pixel cells, 11 pt 9 and 9 pt 7.
@@ -309,16 +329,11 @@ const picture_case picture_cases[] = {
     {"ControlShiftNineHidesTheScrollbar", "ctrl+shift+9", frame_at_right_edge, 0, 1},
 };
 
-class PictureKeys : public testing::TestWithParam<picture_case> {};
+class PictureKeys : public NumberedLines<picture_case> {};
 
 TEST_P(PictureKeys, ChangeWhatTheWindowShows)
 {
     const picture_case &c = GetParam();
-    vesk_test_session s;
-    ASSERT_TRUE(s.start(character)) << s.client.log();
-    text_rows rows;
-    vesk_test_image im;
-    ASSERT_TRUE(show_numbered_lines(s, &rows, &im));
     EXPECT_EQ(c.measure(im), c.before);
     ASSERT_TRUE(s.client.key(c.keys));
     wait_for_picture(s.client, [&](const vesk_test_image &p) { return c.measure(p) == c.after; }, &im,
@@ -327,8 +342,7 @@ TEST_P(PictureKeys, ChangeWhatTheWindowShows)
     EXPECT_TRUE(s.typed_lines().empty()) << testing::PrintToString(s.typed_lines());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PictureKeys, testing::ValuesIn(picture_cases),
-                         [](const testing::TestParamInfo<picture_case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PictureKeys, testing::ValuesIn(picture_cases), case_name<picture_case>);
 
 // ---------------------------------------------------------------------------
 // Scrolling back: a key that locks the scrollback and moves it up half a
@@ -346,17 +360,11 @@ const scroll_case scroll_cases[] = {
     {"ControlUpAndControlDown", "ctrl+Up", "ctrl+Down"},
 };
 
-class ScrollKeys : public testing::TestWithParam<scroll_case> {};
+class ScrollKeys : public NumberedLines<scroll_case> {};
 
 TEST_P(ScrollKeys, LockScrollAndUnlockAtTheBottom)
 {
     const scroll_case &c = GetParam();
-    vesk_test_session s;
-    ASSERT_TRUE(s.start(character)) << s.client.log();
-    text_rows rows;
-    vesk_test_image im;
-    ASSERT_TRUE(show_numbered_lines(s, &rows, &im));
-    ASSERT_TRUE(frame_following(im));
     const int h = rows.half_page();
     // The bottom row while following is the open line after line 80 (81 on).
     const struct {
@@ -384,8 +392,7 @@ TEST_P(ScrollKeys, LockScrollAndUnlockAtTheBottom)
     EXPECT_TRUE(s.typed_lines().empty()) << testing::PrintToString(s.typed_lines());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScrollKeys, testing::ValuesIn(scroll_cases),
-                         [](const testing::TestParamInfo<scroll_case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ScrollKeys, testing::ValuesIn(scroll_cases), case_name<scroll_case>);
 
 // ---------------------------------------------------------------------------
 // Freezing: a key that locks the scrollback where it is, so text arriving
@@ -406,17 +413,11 @@ const freeze_case freeze_cases[] = {
     {"ControlZThenTyping", "ctrl+z", "x"},
 };
 
-class FreezeKeys : public testing::TestWithParam<freeze_case> {};
+class FreezeKeys : public NumberedLines<freeze_case> {};
 
 TEST_P(FreezeKeys, HoldTheViewUntilUnfrozen)
 {
     const freeze_case &c = GetParam();
-    vesk_test_session s;
-    ASSERT_TRUE(s.start(character)) << s.client.log();
-    text_rows rows;
-    vesk_test_image im;
-    ASSERT_TRUE(show_numbered_lines(s, &rows, &im));
-
     ASSERT_TRUE(s.client.key(c.freeze));
     ASSERT_TRUE(wait_for_picture(s.client, frame_locked, &im));
     ASSERT_TRUE(s.server.send(0, numbered_lines(last_line + 1, last_line + 10)));
@@ -437,8 +438,7 @@ TEST_P(FreezeKeys, HoldTheViewUntilUnfrozen)
     EXPECT_TRUE(s.typed_lines().empty()) << testing::PrintToString(s.typed_lines());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FreezeKeys, testing::ValuesIn(freeze_cases),
-                         [](const testing::TestParamInfo<freeze_case> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FreezeKeys, testing::ValuesIn(freeze_cases), case_name<freeze_case>);
 
 // ---------------------------------------------------------------------------
 // Up and Down browse what was sent; Down past the newest line brings back
