@@ -18,6 +18,7 @@
 #include <wx/menu.h>
 
 #include "images.h"
+#include "loopback_listener.h"
 #include "main_window_fixture.h"
 #include "vesk_bitmap.h"
 
@@ -301,37 +302,6 @@ TEST_F(MainWindow, FocusPolicy)
     delete popup;
     delete other;
 }
-
-// A listener on 127.0.0.1 with a kernel-chosen port.
-struct loopback_listener {
-    int fd = -1, peer = -1, port = 0;
-    loopback_listener()
-    {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        listen(fd, 4);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~loopback_listener()
-    {
-        if (peer >= 0)
-            close(peer);
-        close(fd);
-    }
-    bool accept_peer(int timeout_ms)
-    {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, timeout_ms) != 1)
-            return false;
-        peer = accept(fd, nullptr, nullptr);
-        return peer >= 0;
-    }
-};
 
 class MainLoop : public MainWindow {
 protected:
