@@ -68,8 +68,8 @@ vesk_render_list *vesk_render_list::make(vesk_text_arena &arena, const char *tex
     vesk_render_list *entry = static_cast<vesk_render_list *>(memory);
     entry->next = nullptr;
     entry->color = color;
-    entry->attribute = attribute;
-    entry->code = code;
+    entry->attribute = static_cast<uint8_t>(attribute);
+    entry->code = static_cast<uint8_t>(code);
     entry->length = static_cast<int>(length);
     memcpy(entry->text, text, length);
     entry->text[length] = 0;

@@ -39,10 +39,10 @@ enum {
 // display's arena and are dropped all together by clear_scrollback.
 struct vesk_render_list {
     vesk_render_list *next;
-    vesk_color color;
-    int attribute;
-    int code;
     int length;
+    vesk_packed_color color;
+    uint8_t attribute;
+    uint8_t code;
     char text[1];
 
     static vesk_render_list *make(vesk_text_arena &arena, const char *text, size_t length,
