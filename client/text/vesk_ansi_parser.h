@@ -119,7 +119,9 @@ protected:
     void rerender_save_string(const char *text, size_t length);
     void rerender_save_color(const vesk_color &rgb, int attribute, int code);
     void reset_color_records();
-    void feed_line_hook(const char *text);
+    // text is NUL-terminated after length bytes.
+    void write_text(const char *text, size_t length);
+    void feed_line_hook(const char *text, size_t length);
 
     struct color_record {
         vesk_color color;

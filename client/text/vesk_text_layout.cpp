@@ -52,6 +52,8 @@ size_t align_up(size_t n, size_t align)
 // block, whether or not it has been written yet.
 
 const size_t raw_block = block_source::block_size;
+static_assert(vesk_text_layout::line_index_step * sizeof(uint64_t) == raw_block,
+              "a block of the line index is one raw text block");
 const int raw_block_shift = 16;
 static_assert(raw_block == size_t(1) << raw_block_shift, "raw blocks are addressed by shifting");
 
@@ -112,6 +114,9 @@ void vesk_text_layout::free_raw_text()
 {
     raw_source.release();
     raw_blocks.clear();
+    // The line index's blocks came from the same source.
+    line_index.blocks.clear();
+    line_index.count = 0;
     raw_block_used = 0;
     raw_head = nullptr;
     raw_tail = nullptr;
@@ -200,9 +205,8 @@ vesk_text_layout::~vesk_text_layout()
 // One empty line at the start of the raw text, and a fresh layout state.
 void vesk_text_layout::reset_line_index()
 {
-    line_index.clear();
-    line_index.reserve(line_index_step);
-    line_index.push_back(raw_position(0, 0));
+    line_index.count = 0;
+    line_index.push_back(raw_position(0, 0), raw_source);
     line_sum = 0;
     sum_is_bound = false;
     have_space = false;
@@ -318,44 +322,69 @@ void vesk_text_layout::AppendRawText(const char *text)
 
     std::lock_guard<std::mutex> guard(mutex);
 
-    // Convert: at most text_limit - 1 bytes are kept, but the column goes on
-    // counting what is dropped so that tabs after this append still line up.
-    char converted[text_limit];
-    size_t length = 0;
+    // Convert: bytes 128..255 to look-alikes, tabs to spaces up to the next
+    // multiple of 8 columns. At most text_limit - 1 bytes are kept, but the
+    // column goes on counting what is dropped so that tabs after this append
+    // still line up.
     const size_t keep = text_limit - 1;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
-        unsigned char c = *p;
-        if (c >= 128) {
-            if (length < keep)
-                converted[length++] = transliteration[c - 128];
-            column++;
-        } else if (c == '\t') {
-            int spaces = 8 - column % 8;
-            for (int i = 0; i < spaces; i++)
-                if (length < keep)
-                    converted[length++] = ' ';
-            column += spaces;
-        } else if (c == '\n' || c == '\r') {
-            if (length < keep)
-                converted[length++] = static_cast<char>(c);
-            column = 0;
-        } else {
-            if (length < keep)
-                converted[length++] = static_cast<char>(c);
-            column++;
-        }
-    }
-    if (length == 0)
+    const unsigned char *in = reinterpret_cast<const unsigned char *>(text);
+    size_t n = strlen(text);
+    if (n == 0)
         return;
-
+    size_t length;
     uint64_t offset;
-    vesk_textctrl_chunk *raw = new_raw_chunk(length, &offset);
+    vesk_textctrl_chunk *raw;
+    if (!memchr(text, '\t', n)) {
+        // Without tabs every byte gives one byte: convert straight into the
+        // record.
+        length = std::min(n, keep);
+        raw = new_raw_chunk(length, &offset);
+        memcpy(raw->text, text, length);
+        unsigned char high = 0;
+        for (size_t i = 0; i < length; i++)
+            high |= in[i];
+        if (high & 0x80)
+            for (size_t i = 0; i < length; i++)
+                if (in[i] >= 128)
+                    raw->text[i] = transliteration[in[i] - 128];
+        size_t k = n;
+        while (k > 0 && in[k - 1] != '\n' && in[k - 1] != '\r')
+            k--;
+        column = static_cast<int>(((k == 0 ? static_cast<size_t>(column) : 0) + (n - k)) % 8);
+    } else {
+        char converted[text_limit];
+        length = 0;
+        for (const unsigned char *p = in; *p; p++) {
+            unsigned char c = *p;
+            if (c >= 128) {
+                if (length < keep)
+                    converted[length++] = transliteration[c - 128];
+                column++;
+            } else if (c == '\t') {
+                int spaces = 8 - column % 8;
+                for (int i = 0; i < spaces; i++)
+                    if (length < keep)
+                        converted[length++] = ' ';
+                column += spaces;
+            } else if (c == '\n' || c == '\r') {
+                if (length < keep)
+                    converted[length++] = static_cast<char>(c);
+                column = 0;
+            } else {
+                if (length < keep)
+                    converted[length++] = static_cast<char>(c);
+                column++;
+            }
+        }
+        column %= 8;
+        raw = new_raw_chunk(length, &offset);
+        memcpy(raw->text, converted, length);
+    }
     raw->next = nullptr;
     raw->width = 0;
     raw->length = static_cast<uint16_t>(length);
     raw->color = text_color;
     raw->spare = 0;
-    memcpy(raw->text, converted, length);
     raw->text[length] = 0;
     if (raw_tail)
         raw_tail->next = raw;
@@ -384,9 +413,6 @@ void vesk_text_layout::Clear()
     {
         std::lock_guard<std::mutex> guard(mutex);
         free_raw_text();
-        // A long history's index is given back, not kept for the next one.
-        if (line_index.capacity() > static_cast<size_t>(line_index_step))
-            std::vector<uint64_t>().swap(line_index);
         reset_line_index();
         column = 0;
         view = 0;
@@ -457,7 +483,8 @@ void vesk_text_layout::layout_from(vesk_textctrl_chunk *chunk, uint64_t offset, 
     unsigned chars = line_chars;
     bool unbreakable = no_break;
     bool exact = false; // counting byte by byte until the line ends
-    std::vector<uint64_t> &index = line_index;
+    position_index &index = line_index;
+    block_source &source = raw_source;
 
     while (chunk) {
         const unsigned char *text = reinterpret_cast<const unsigned char *>(chunk->text);
@@ -508,7 +535,7 @@ void vesk_text_layout::layout_from(vesk_textctrl_chunk *chunk, uint64_t offset, 
             unsigned char c = text[i];
             if (c == '\n') {
                 index.back() |= 1;
-                index.push_back(raw_position(offset, i + 1));
+                index.push_back(raw_position(offset, i + 1), source);
                 sum = 0;
                 bound = false;
                 space = false;
@@ -530,7 +557,7 @@ void vesk_text_layout::layout_from(vesk_textctrl_chunk *chunk, uint64_t offset, 
                     i++;
                     continue;
                 }
-                index.push_back(at);
+                index.push_back(at, source);
                 sum = 0;
                 space = false;
                 chars = 0;

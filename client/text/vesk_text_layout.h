@@ -104,9 +104,10 @@ struct vesk_textctrl_line {
 // layout scan runs inside them and never takes it again.
 class vesk_text_layout {
 public:
-    // First capacity of the line index; it doubles whenever it is full, so
-    // appending costs in proportion to the text appended.
-    static const int line_index_step = 65536;
+    // The line index grows by blocks of this many entries (one 64 KB block
+    // each); entries are never moved, so appending costs in proportion to the
+    // text appended however long the history.
+    static const int line_index_step = 8192;
     static const size_t text_limit = 8000; // bytes per append/piece, NUL included
 
     vesk_text_layout();
@@ -144,7 +145,7 @@ public:
     // Read access for drawing, selection and tests. Callers outside the
     // store's own operations hold no lock: all of them run on the user-interface
     // thread.
-    int get_last_line() const { return static_cast<int>(line_index.size()) - 1; }
+    int get_last_line() const { return static_cast<int>(line_index.count) - 1; }
     int get_view() const { return view; }
     // Line `index` cut out of the raw text into one of line_slots buffers that
     // are used in turn: the line stays valid until the store changes or
@@ -203,10 +204,24 @@ private:
 
     // Screen lines: one 64-bit position per line, where the line starts in
     // the raw text (see raw_position in the .cpp), low bit set when a line
-    // feed ended the line.
-    std::vector<uint64_t> line_index;
+    // feed ended the line. The entries lie in blocks from raw_source; only
+    // the small list of blocks is ever copied as it grows.
+    struct position_index {
+        std::vector<uint64_t *> blocks;
+        size_t count = 0;
+
+        uint64_t &operator[](size_t i) const { return blocks[i / line_index_step][i % line_index_step]; }
+        uint64_t &back() const { return (*this)[count - 1]; }
+        void push_back(uint64_t position, block_source &source)
+        {
+            if (count == blocks.size() * line_index_step)
+                blocks.push_back(reinterpret_cast<uint64_t *>(source.take()));
+            (*this)[count++] = position;
+        }
+    };
+    position_index line_index;
     int view = 0;
-    int column = 0;
+    int column = 0; // of the raw text's end, modulo 8 (for tabs)
     bool skip_leading_newlines = true;
     int pane_width = 20;   // wrap width W
     int pane_height = 20;
