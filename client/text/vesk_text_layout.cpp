@@ -120,7 +120,6 @@ void vesk_text_layout::free_raw_text()
     raw_block_used = 0;
     raw_head = nullptr;
     raw_tail = nullptr;
-    raw_tail_offset = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -391,7 +390,6 @@ void vesk_text_layout::AppendRawText(const char *text)
     else
         raw_head = raw;
     raw_tail = raw;
-    raw_tail_offset = offset;
 
     int before = get_last_line();
     layout_from(raw, offset, 0);

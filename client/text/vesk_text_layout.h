@@ -247,7 +247,6 @@ private:
     block_source raw_source;
     vesk_textctrl_chunk *raw_head = nullptr;
     vesk_textctrl_chunk *raw_tail = nullptr;
-    uint64_t raw_tail_offset = 0;
 
     mutable line_slot slots[line_slots];
     mutable int next_slot = 0;
