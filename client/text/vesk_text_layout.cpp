@@ -688,7 +688,7 @@ int vesk_text_layout::add_colorflash(const char *payload)
     if (!payload)
         return 0;
     const char *p = payload;
-    while (*p == ' ' || *p == '\t' || *p == '\n')
+    while (is_blank(*p))
         p++;
     vesk_color from = GetColorFromHexString(p);
     p = next_arg(p);
