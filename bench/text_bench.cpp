@@ -1,13 +1,15 @@
 // The text display's costs: the receive path (decoding, render list, store,
 // layout) on realistic coloured game text, re-layout after a width change,
 // repaints of a full pane (everything, nothing changed, new text, and new
-// text put on the screen), and the resident memory of stored lines.
+// text put on the screen), the resident memory of stored lines, and the
+// growth of the line index under floods of line feeds.
 // Needs the toolkit (started by the benchmark main) and DejaVu Sans Mono.
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #include "random.h"
 #include "vesk_ansi_display.h"
 #include "vesk_font.h"
+#include "vesk_text_layout.h"
 #include "vesk_textctrl.h"
 
 namespace {
@@ -354,3 +357,60 @@ static void BM_text_display_frame_repaint(benchmark::State &state)
         p.display->repaint_dc(target);
 }
 BENCHMARK(BM_text_display_frame_repaint)->Unit(benchmark::kMicrosecond);
+
+// 16,777,216 empty lines appended to a store without a window, 1,000 line
+// feeds per append: the line index must grow in proportion to the lines, not
+// copy itself over and over.
+static void BM_text_append_16M_empty_lines(benchmark::State &state)
+{
+    const long total = 16L << 20;
+    const std::string feeds(1000, '\n');
+    for (auto _ : state) {
+        state.PauseTiming();
+        vesk_text_layout *store = new vesk_text_layout;
+        int widths[256];
+        for (int &w : widths)
+            w = 8;
+        store->set_metrics(widths, 17);
+        store->set_pane_size(984, 600);
+        store->AppendRawText("x"); // so that the line feeds are not leading ones
+        state.ResumeTiming();
+        long left = total;
+        while (left > 0) {
+            long n = left < 1000 ? left : 1000;
+            store->AppendRawText(feeds.c_str() + (1000 - n));
+            left -= n;
+        }
+        state.PauseTiming();
+        state.counters["screen_lines"] = store->get_last_line();
+        delete store;
+        state.ResumeTiming();
+    }
+    state.counters["lines_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * total), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_text_append_16M_empty_lines)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 100 KB of "ESC c" from a hostile server through the display's decoder: each
+// two bytes reset the colours and push 2 x visible lines + 1 line feeds.
+static void BM_text_reset_flood_100KB(benchmark::State &state)
+{
+    std::string flood;
+    while (flood.size() < 100000)
+        flood += "\x1b" "c";
+    for (auto _ : state) {
+        state.PauseTiming();
+        pane *p = new pane(984, 600);
+        state.ResumeTiming();
+        for (size_t at = 0; at < flood.size(); at += 4096) {
+            size_t n = std::min<size_t>(4096, flood.size() - at);
+            p->display->display_socket_data(flood.data() + at, static_cast<int>(n));
+        }
+        state.PauseTiming();
+        state.counters["screen_lines"] = p->display->get_textctrl()->get_last_line();
+        delete p;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * flood.size()));
+}
+BENCHMARK(BM_text_reset_flood_100KB)->Iterations(1)->Unit(benchmark::kMillisecond);

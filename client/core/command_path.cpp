@@ -65,7 +65,7 @@ void vesk_mw::handle_async_control_command(const char *line, int echo)
         global_shutdown_flag = 5;
         return;
     case CMD_DISCONNECT:
-        socket_disconnect("Disconnecting.");
+        socket_disconnect(SOCKET_MSG_DISCONNECTING);
         return;
     case CMD_CLEAR:
         main_display->clear_scrollback();

@@ -398,10 +398,10 @@ void vesk_mw::socket_connect(const char *port_text)
 
     display_set_default_colors();
     main_display->write("\n");
-    main_display->write("Connecting...\n");
+    main_display->write(SOCKET_MSG_CONNECTING);
     global_socket_fd = socket_open(connect_address, port, global_uuid);
     if (global_socket_fd == -1)
-        socket_disconnect("Unable to connect to server.");
+        socket_disconnect(SOCKET_MSG_UNABLE);
     main_display->refresh_text();
 }
 
@@ -415,9 +415,14 @@ void vesk_mw::socket_disconnect(const char *message)
         input_window->get_line_edit()->swap_history(0);
     // A connection lost at the password prompt must not leave the input line
     // hidden: the "connect" typed next would be invisible and not remembered.
-    input_window->get_line_edit()->enable_echo();
+    // What was typed while hidden is a half-typed password: it goes before the
+    // line turns readable, so it is neither shown nor stored by the next Return.
+    vesk_line_edit *line_edit = input_window->get_line_edit();
+    if (line_edit->echo_disabled())
+        line_edit->clear_hidden_line();
+    line_edit->enable_echo();
     logged_in = 0;
-    SetTitle("Morvane");
+    SetTitle(SOCKET_WINDOW_TITLE);
     enable_automap();
     // The F-key buttons are disabled and the status bar reset here once those
     // panes exist.
@@ -431,12 +436,12 @@ void vesk_mw::socket_disconnect(const char *message)
     main_display->write(message);
     main_display->write("\n");
     main_display->write("\n");
-    main_display->write("To open another session, type '");
+    main_display->write(SOCKET_MSG_RECONNECT_BEFORE);
     main_display->set_color(1, 0x33);
-    main_display->write("connect");
+    main_display->write(SOCKET_MSG_RECONNECT_WORD);
     main_display->set_color(0, 0x37);
-    main_display->write("'.\n");
-    main_display->write("To exit this program, type 'exit' or 'quit'.\n");
+    main_display->write(SOCKET_MSG_RECONNECT_AFTER);
+    main_display->write(SOCKET_MSG_EXIT_HINT);
     main_display->write("\n");
     main_display->refresh_text();
 

@@ -19,7 +19,7 @@
 // Tags arrive as a name and a payload cut from the stream (payload at most
 // 14,999 bytes, NUL-terminated). Payloads are blank-separated words; numbers
 // follow atoi (a word that is no number reads as 0). A tag whose pane is not
-// part of this build is accepted and ignored.
+// built yet is accepted and ignored, as is a name outside the vocabulary.
 void vesk_mw::process_tagged_data(const char *name, const char *payload, int len)
 {
     if (!payload)
@@ -29,16 +29,19 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
     case TAG_LOGIN:
         handle_login(payload);
         break;
-    case TAG_MAP:      // the automap model queues the update
-    case TAG_WALKFAIL: // the automap renderer bumps
+    case TAG_MAP:
+    case TAG_WALKFAIL:
     case TAG_AREANAME:
     case TAG_COMBAT:
+        // Not built yet: the automap, whose model will queue "map" updates,
+        // bump on "walkfail" and show the area name and combat mode.
         break;
     case TAG_DIRS:
         handle_dirs(payload);
         break;
     case TAG_NCOMBAT:
-        // The automap leaves combat mode; the enemy bar empties.
+        // The enemy bar empties. (Leaving the automap's combat mode comes with
+        // the automap, not built yet.)
         display_enemy_hp("");
         break;
     case TAG_UUID:
@@ -47,7 +50,8 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
     case TAG_ENEMYHP:
         display_enemy_hp(payload);
         break;
-    case TAG_GROUP: // the group display's update
+    case TAG_GROUP:
+        // Not built yet: the group display.
         break;
     case TAG_XPP:
         display_xp_percentages(payload);
@@ -59,12 +63,13 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         display_hp(payload);
         break;
     case TAG_SOUND:
-        if (QorinConfig::GetSystemAudio()) {
-            // The sound pack's parse_audio_tag plays or fetches the effect.
-        }
+        // Not built yet: the sound pack, which will play or fetch the effect
+        // while sounds are on.
         break;
-    case TAG_BCLEAR:        // the hint bar clears its buttons
-    case TAG_WINDOW_CREATE: // the popup manager creates the window
+    case TAG_BCLEAR:
+    case TAG_WINDOW_CREATE:
+        // Not built yet: the hint bar ("bclear" clears its buttons) and the
+        // popup manager ("window_create" defines a popup window).
         break;
     case TAG_APPEND:
         qorin_append(payload);
@@ -87,14 +92,17 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
     case TAG_CONFIG:
         config_cmd_process(payload);
         break;
-    case TAG_SKYSTATE: // the status bar's sky display
-    case TAG_ICONS:    // the status bar's condition icons
+    case TAG_SKYSTATE:
+    case TAG_ICONS:
+        // Not built yet: the status bar's sky display and condition icons.
         break;
     case TAG_VOTEMENU:
         handle_votemenu(name, payload);
         break;
-    case TAG_FKEY_BUTTON: // the F-key bar's setup_button(name, payload)
-    case TAG_HINT_BUTTON: // the hint bar's setup_button(name, payload)
+    case TAG_FKEY_BUTTON:
+    case TAG_HINT_BUTTON:
+        // Not built yet: the F-key bar and the hint bar, which will set up
+        // button `number` from the payload.
         break;
     case TAG_UNKNOWN:
         break;

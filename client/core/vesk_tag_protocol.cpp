@@ -68,7 +68,7 @@ void parse_dirs(const char *payload, int *switch_to, int *mask)
     *mask = -1;
     if (!payload)
         return;
-    while (*payload == ' ' || *payload == '\t' || *payload == '\n')
+    while (is_blank(*payload))
         payload++;
     if (wordcmp(payload, "on"))
         *switch_to = 1;
@@ -79,7 +79,7 @@ void parse_dirs(const char *payload, int *switch_to, int *mask)
     // one the high bits: bits 0..4 north, north-east, east, south-east, south;
     // bits 5..9 south-west, west, north-west, up, down. Characters out of that
     // range keep only their low 5 bits, so the set stays 10 bits wide.
-    if (!exits || !exits[1] || exits[1] == ' ' || exits[1] == '\t' || exits[1] == '\n')
+    if (!exits || !exits[1] || is_blank(exits[1]))
         return;
     *mask = (((unsigned char)exits[0] - 65) & 31) << 5 | (((unsigned char)exits[1] - 65) & 31);
 }

@@ -109,6 +109,8 @@ public:
     void disable_echo();
     void enable_echo();
     bool echo_disabled() const { return history.echo_off(); }
+    // Empties the line while echo is off (a disconnect at the password prompt).
+    void clear_hidden_line() { empty_line(); }
 
     void force_set_color();
     void set_initial_font(const wxFont &font);

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 void Buffer::append(char c)
 {
@@ -24,8 +25,11 @@ void Buffer::append(const char *text, size_t count)
 {
     if (!text)
         return;
-    for (size_t i = 0; i < count && length + 1 < capacity; i++)
-        data[length++] = text[i];
+    size_t room = capacity - 1 - length;
+    if (count > room)
+        count = room;
+    memcpy(data + length, text, count);
+    length += count;
     data[length] = 0;
 }
 

@@ -9,11 +9,6 @@
 // server text that has no blank in it.
 static const int max_word_length = 400;
 
-static inline bool is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n';
-}
-
 static inline bool ends_word(char c)
 {
     return c == 0 || is_blank(c);

@@ -9,6 +9,12 @@
 // (carriage return is not a blank). Letter case is folded in plain ASCII,
 // "A".."Z" onto "a".."z"; every other byte compares as it is.
 
+// 1 for the blanks that separate words: space, tab and line feed.
+inline bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
 // The text after the first word and the blanks that follow it: a pointer into
 // the same text at the next word, or null for a null text or when the text
 // ends before a second word begins. Leading blanks are skipped first.

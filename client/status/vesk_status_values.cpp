@@ -7,8 +7,6 @@
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
 // The first word of text, or null when only blanks (or nothing) remain.
 const char *first_word(const char *text)
 {

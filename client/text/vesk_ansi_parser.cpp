@@ -51,6 +51,19 @@ const int ESC = 27;
 // Decoded text is handed on in blocks of at most this many bytes.
 const int decode_block = 256;
 
+// What a byte of text shows as: itself for tab and 28..126, "." for 128..255;
+// 0 for line feed, escape and the bytes that are dropped.
+struct text_byte_table {
+    char shown[256];
+    constexpr text_byte_table() : shown()
+    {
+        for (int c = 0; c < 256; c++)
+            shown[c] = (c == '\t' || (c >= 28 && c <= 126)) ? static_cast<char>(c) : c >= 128 ? '.' : 0;
+    }
+    char operator[](unsigned char c) const { return shown[c]; }
+};
+constexpr text_byte_table text_byte;
+
 vesk_color color_from_rgb(int rgb)
 {
     return vesk_color((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
@@ -68,8 +81,8 @@ vesk_render_list *vesk_render_list::make(vesk_text_arena &arena, const char *tex
     vesk_render_list *entry = static_cast<vesk_render_list *>(memory);
     entry->next = nullptr;
     entry->color = color;
-    entry->attribute = attribute;
-    entry->code = code;
+    entry->attribute = static_cast<uint8_t>(attribute);
+    entry->code = static_cast<uint8_t>(code);
     entry->length = static_cast<int>(length);
     memcpy(entry->text, text, length);
     entry->text[length] = 0;
@@ -108,8 +121,8 @@ void vesk_ansi_parser::flush_decoded(char *buf, int &n)
     if (n == 0)
         return;
     buf[n] = 0;
+    write_text(buf, static_cast<size_t>(n));
     n = 0;
-    write(buf);
 }
 
 void vesk_ansi_parser::display_socket_data(const char *data, int len)
@@ -119,9 +132,10 @@ void vesk_ansi_parser::display_socket_data(const char *data, int len)
     changed = true;
     char buf[decode_block + 1];
     int n = 0;
-    for (int i = 0; i < len; i++) {
-        unsigned char c = static_cast<unsigned char>(data[i]);
+    int i = 0;
+    while (i < len) {
         if (mode == MODE_ESCAPE) {
+            unsigned char c = static_cast<unsigned char>(data[i++]);
             if (!bracket) {
                 if (c == '[') {
                     bracket = true;
@@ -137,25 +151,30 @@ void vesk_ansi_parser::display_socket_data(const char *data, int len)
             }
             continue;
         }
+        // Text: shown bytes go straight into the block.
+        while (i < len) {
+            char shown = text_byte[static_cast<unsigned char>(data[i])];
+            if (!shown)
+                break;
+            buf[n++] = shown;
+            i++;
+            if (n >= decode_block)
+                flush_decoded(buf, n);
+        }
+        if (i >= len)
+            break;
+        unsigned char c = static_cast<unsigned char>(data[i++]);
         if (c == ESC) {
             flush_decoded(buf, n);
             mode = MODE_ESCAPE;
             bracket = false;
             accumulator = 0;
-            continue;
-        }
-        if (c == '\t' || (c >= 28 && c <= 126)) {
-            buf[n++] = static_cast<char>(c);
-        } else if (c >= 128) {
-            buf[n++] = '.';
         } else if (c == '\n') {
             buf[n++] = '\n';
             flush_decoded(buf, n);
-        } else {
-            continue; // 0..8, 11..26 (carriage return among them), 127
         }
-        if (n >= decode_block)
-            flush_decoded(buf, n);
+        // Anything else is dropped: 0..8, 11..26 (carriage return among
+        // them), 127.
     }
     flush_decoded(buf, n);
 }
@@ -277,26 +296,34 @@ void vesk_ansi_parser::write(const char *text)
 {
     if (!text)
         return;
-    size_t length = strlen(text);
+    write_text(text, strlen(text));
+}
+
+void vesk_ansi_parser::write_text(const char *text, size_t length)
+{
     rerender_save_string(text, length);
     if (!suspended)
         write_direct(text);
-    feed_line_hook(text);
+    feed_line_hook(text, length);
 }
 
-void vesk_ansi_parser::feed_line_hook(const char *text)
+void vesk_ansi_parser::feed_line_hook(const char *text, size_t length)
 {
     if (trigger_disable)
         return;
-    for (const char *p = text; *p; p++) {
-        if (*p == '\n') {
-            trigger_disable = true;
-            single_line_trigger(line_buffer);
-            trigger_disable = false;
-            line_buffer.clear();
-        } else {
-            line_buffer.append(*p);
+    const char *end = text + length;
+    while (text < end) {
+        const char *lf = static_cast<const char *>(memchr(text, '\n', static_cast<size_t>(end - text)));
+        if (!lf) {
+            line_buffer.append(text, static_cast<size_t>(end - text));
+            return;
         }
+        line_buffer.append(text, static_cast<size_t>(lf - text));
+        trigger_disable = true;
+        single_line_trigger(line_buffer);
+        trigger_disable = false;
+        line_buffer.clear();
+        text = lf + 1;
     }
 }
 

@@ -39,10 +39,10 @@ enum {
 // display's arena and are dropped all together by clear_scrollback.
 struct vesk_render_list {
     vesk_render_list *next;
-    vesk_color color;
-    int attribute;
-    int code;
     int length;
+    vesk_packed_color color;
+    uint8_t attribute;
+    uint8_t code;
     char text[1];
 
     static vesk_render_list *make(vesk_text_arena &arena, const char *text, size_t length,
@@ -119,7 +119,9 @@ protected:
     void rerender_save_string(const char *text, size_t length);
     void rerender_save_color(const vesk_color &rgb, int attribute, int code);
     void reset_color_records();
-    void feed_line_hook(const char *text);
+    // text is NUL-terminated after length bytes.
+    void write_text(const char *text, size_t length);
+    void feed_line_hook(const char *text, size_t length);
 
     struct color_record {
         vesk_color color;

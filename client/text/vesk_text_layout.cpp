@@ -7,79 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "alloc.h"
 #include "util.h"
 
-// ---------------------------------------------------------------------------
-// Pools. Chunks and line records are fixed-size and made and dropped at a high
-// rate (every wrap, every re-layout), so they come from free lists fed by
-// bulk_allocate in blocks of 65,536 objects. The lists are shared by every
-// store of the process; a pool lock keeps them sound even though all stores
-// live on the user-interface thread.
-
 namespace {
-
-const size_t objects_per_block = 65536;
-
-struct pool {
-    void *head = nullptr;
-    std::mutex lock;
-};
-
-pool chunk_pool;
-pool line_pool;
-
-void *pool_take(pool &p, size_t size, const char *name)
-{
-    std::lock_guard<std::mutex> guard(p.lock);
-    if (!p.head)
-        p.head = bulk_allocate(size, name, size * objects_per_block);
-    void *object = p.head;
-    void *next;
-    memcpy(&next, object, sizeof next);
-    p.head = next;
-    return object;
-}
-
-void pool_give(pool &p, void *object)
-{
-    std::lock_guard<std::mutex> guard(p.lock);
-    memcpy(object, &p.head, sizeof p.head);
-    p.head = object;
-}
-
-// Chunks move between the pool and a store in batches, under one lock each.
-const int chunk_batch = 256;
-
-vesk_textctrl_chunk *take_chunks()
-{
-    std::lock_guard<std::mutex> guard(chunk_pool.lock);
-    vesk_textctrl_chunk *first = nullptr;
-    for (int i = 0; i < chunk_batch; i++) {
-        if (!chunk_pool.head)
-            chunk_pool.head = bulk_allocate(sizeof(vesk_textctrl_chunk), "class vesk_textctrl_chunk",
-                                            sizeof(vesk_textctrl_chunk) * objects_per_block);
-        void *object = chunk_pool.head;
-        void *next;
-        memcpy(&next, object, sizeof next);
-        chunk_pool.head = next;
-        vesk_textctrl_chunk *c = static_cast<vesk_textctrl_chunk *>(object);
-        c->next = first;
-        first = c;
-    }
-    return first;
-}
-
-void give_chunks(vesk_textctrl_chunk *first)
-{
-    std::lock_guard<std::mutex> guard(chunk_pool.lock);
-    while (first) {
-        vesk_textctrl_chunk *next = first->next;
-        memcpy(static_cast<void *>(first), &chunk_pool.head, sizeof chunk_pool.head);
-        chunk_pool.head = first;
-        first = next;
-    }
-}
 
 // Bytes 128..255 as look-alike ASCII (the Windows-1252 / Latin-1 upper half).
 // Text from the server never has them (its decoder shows such bytes as "."),
@@ -94,48 +24,109 @@ const char transliteration[129] =
     "aaaaaaaceeeeiiii"
     "onooooo/ouuuuypy";
 
-bool is_break_char(unsigned char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 // Flash step counts are capped so that steps x 255 and the sum of a flash's
 // segments stay far inside 32 bits (a million steps is over five hours).
 const int max_flash_steps = 1000000;
 
-} // namespace
-
-vesk_textctrl_chunk *vesk_text_layout::new_chunk()
+size_t align_up(size_t n, size_t align)
 {
-    if (!spare)
-        spare = take_chunks();
-    vesk_textctrl_chunk *c = spare;
-    spare = c->next;
-    return c;
+    return (n + align - 1) & ~(align - 1);
 }
 
-// Puts a whole chain of chunks on the spare list.
-void vesk_text_layout::drop_chain(vesk_textctrl_chunk *first)
+// ---------------------------------------------------------------------------
+// Raw text and positions
+//
+// Raw chunk records lie one after the other in blocks of raw_block bytes (a
+// record never straddles two blocks: one that does not fit starts the next
+// block). A record's offset is block number x raw_block + its place in the
+// block; records are 8-byte aligned, so an offset is a multiple of 8.
+//
+// A position in the raw text, as the line index keeps it (64 bits):
+//
+//   bits 14..63  record offset / 8
+//   bits  1..13  byte within the record's text, 0..length (length means "just
+//                after the record's last byte")
+//   bit   0      the line starting here was ended by a line feed
+//
+// Line 0 always starts at offset 0, byte 0: the first record of the first
+// block, whether or not it has been written yet.
+
+const size_t raw_block = block_source::block_size;
+static_assert(vesk_text_layout::line_index_step * sizeof(uint64_t) == raw_block,
+              "a block of the line index is one raw text block");
+const int raw_block_shift = 16;
+static_assert(raw_block == size_t(1) << raw_block_shift, "raw blocks are addressed by shifting");
+
+size_t chunk_record_size(size_t length)
 {
-    if (!first)
-        return;
-    vesk_textctrl_chunk *last = first;
-    while (last->next)
-        last = last->next;
-    last->next = spare;
-    spare = first;
+    return align_up(offsetof(vesk_textctrl_chunk, text) + length + 1, 8);
+}
+
+uint64_t raw_position(uint64_t offset, unsigned byte)
+{
+    return (offset >> 3) << 14 | static_cast<uint64_t>(byte) << 1;
+}
+
+uint64_t position_offset(uint64_t position)
+{
+    return (position >> 14) << 3;
+}
+
+unsigned position_byte(uint64_t position)
+{
+    return static_cast<unsigned>(position >> 1) & 0x1FFF;
+}
+
+} // namespace
+
+vesk_textctrl_chunk *vesk_text_layout::raw_chunk_at(uint64_t offset) const
+{
+    return reinterpret_cast<vesk_textctrl_chunk *>(raw_blocks[offset >> raw_block_shift] +
+                                                   (offset & (raw_block - 1)));
+}
+
+// Offset of the record after chunk (which lies at offset): the next one in the
+// same block, or the first of the next block.
+uint64_t vesk_text_layout::raw_next_offset(const vesk_textctrl_chunk *chunk, uint64_t offset) const
+{
+    uint64_t block_start = offset & ~static_cast<uint64_t>(raw_block - 1);
+    uintptr_t base = reinterpret_cast<uintptr_t>(raw_blocks[offset >> raw_block_shift]);
+    uintptr_t next = reinterpret_cast<uintptr_t>(chunk->next);
+    if (next >= base && next < base + raw_block)
+        return block_start + (next - base);
+    return block_start + raw_block;
+}
+
+vesk_textctrl_chunk *vesk_text_layout::new_raw_chunk(size_t length, uint64_t *offset)
+{
+    size_t size = chunk_record_size(length);
+    if (raw_blocks.empty() || raw_block_used + size > raw_block) {
+        raw_blocks.push_back(raw_source.take());
+        raw_block_used = 0;
+    }
+    *offset = (static_cast<uint64_t>(raw_blocks.size() - 1) << raw_block_shift) + raw_block_used;
+    vesk_textctrl_chunk *chunk = reinterpret_cast<vesk_textctrl_chunk *>(raw_blocks.back() + raw_block_used);
+    raw_block_used += size;
+    return chunk;
+}
+
+void vesk_text_layout::free_raw_text()
+{
+    raw_source.release();
+    raw_blocks.clear();
+    // The line index's blocks came from the same source.
+    line_index.blocks.clear();
+    line_index.count = 0;
+    raw_block_used = 0;
+    raw_head = nullptr;
+    raw_tail = nullptr;
 }
 
 // ---------------------------------------------------------------------------
 // vesk_text_arena
 
 namespace {
-const size_t arena_block = 65536;
-
-size_t align_up(size_t n, size_t align)
-{
-    return (n + align - 1) & ~(align - 1);
-}
+const size_t arena_block = block_source::block_size;
 } // namespace
 
 void *vesk_text_arena::allocate(size_t bytes, size_t align)
@@ -147,13 +138,19 @@ void *vesk_text_arena::allocate(size_t bytes, size_t align)
         // the space left in the current block is not lost.
         bool own = bytes > arena_block / 4;
         size_t size = own ? bytes : arena_block - header;
-        block *b = static_cast<block *>(malloc(header + size));
-        if (!b) {
-            fprintf(stderr, "out of memory for scrollback text\n");
-            exit(1);
+        block *b;
+        if (own) {
+            b = static_cast<block *>(malloc(header + size));
+            if (!b) {
+                fprintf(stderr, "out of memory for scrollback text\n");
+                exit(1);
+            }
+        } else {
+            b = reinterpret_cast<block *>(blocks.take());
         }
         b->size = size;
         b->used = bytes;
+        b->own = own;
         reserved_bytes += header + size;
         if (own && current) {
             b->next = current->next;
@@ -180,9 +177,11 @@ void vesk_text_arena::reset()
 {
     while (current) {
         block *next = current->next;
-        free(current);
+        if (current->own)
+            free(current);
         current = next;
     }
+    blocks.release();
     reserved_bytes = 0;
 }
 
@@ -193,71 +192,25 @@ vesk_text_layout::vesk_text_layout()
 {
     for (int i = 0; i < 256; i++)
         char_width[i] = 0;
-    lines = new vesk_textctrl_line *[line_index_step]();
-    line_capacity = line_index_step;
-    create_line(0);
+    reset_line_index();
 }
 
 vesk_text_layout::~vesk_text_layout()
 {
-    for (int i = 0; i < line_capacity; i++) {
-        if (lines[i]) {
-            empty_line(lines[i]);
-            pool_give(line_pool, lines[i]);
-        }
-    }
-    delete[] lines;
-    free_raw_chunks();
-    give_chunks(spare);
+    free_raw_text();
     free_flashes();
 }
 
-vesk_textctrl_line *vesk_text_layout::create_line(int index)
+// One empty line at the start of the raw text, and a fresh layout state.
+void vesk_text_layout::reset_line_index()
 {
-    if (index >= line_capacity) {
-        int capacity = line_capacity + line_index_step;
-        vesk_textctrl_line **grown = new vesk_textctrl_line *[capacity]();
-        std::copy(lines, lines + line_capacity, grown);
-        delete[] lines;
-        lines = grown;
-        line_capacity = capacity;
-    }
-    vesk_textctrl_line *line = lines[index];
-    if (!line) {
-        line = static_cast<vesk_textctrl_line *>(
-            pool_take(line_pool, sizeof(vesk_textctrl_line), "class vesk_textctrl_line"));
-        line->first = nullptr;
-        line->tail = &line->first;
-        line->ended = 0;
-        lines[index] = line;
-    }
-    return line;
-}
-
-void vesk_text_layout::empty_line(vesk_textctrl_line *line)
-{
-    drop_chain(line->first);
-    line->first = nullptr;
-    line->tail = &line->first;
-    line->ended = 0;
-}
-
-// Lines past last_line are always empty: only Clear and a re-layout lower
-// last_line, and both empty what they leave behind.
-void vesk_text_layout::empty_all_lines()
-{
-    for (int i = 0; i <= last_line && i < line_capacity; i++)
-        if (lines[i])
-            empty_line(lines[i]);
-    line_text.reset();
-}
-
-void vesk_text_layout::free_raw_chunks()
-{
-    drop_chain(raw_head);
-    raw_head = nullptr;
-    raw_tail = &raw_head;
-    raw_text.reset();
+    line_index.count = 0;
+    line_index.push_back(raw_position(0, 0), raw_source);
+    line_sum = 0;
+    sum_is_bound = false;
+    have_space = false;
+    line_chars = 0;
+    no_break = false;
 }
 
 int vesk_text_layout::line_width(const vesk_textctrl_line *line) const
@@ -278,6 +231,84 @@ int vesk_text_layout::calc_chunk_size(const char *text) const
     return width;
 }
 
+const vesk_textctrl_line *vesk_text_layout::get_line(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    if (index > get_last_line() || !raw_head)
+        return &empty_line;
+
+    uint64_t start = line_index[index];
+    const vesk_textctrl_chunk *chunk = raw_chunk_at(position_offset(start));
+    unsigned from = position_byte(start);
+    const vesk_textctrl_chunk *end_chunk;
+    unsigned end;
+    bool ended = (start & 1) != 0;
+    if (index < get_last_line()) {
+        uint64_t next = line_index[index + 1];
+        end_chunk = raw_chunk_at(position_offset(next));
+        end = position_byte(next);
+    } else {
+        end_chunk = raw_tail;
+        end = raw_tail->length;
+    }
+
+    // The pieces: the line's part of each chunk from start to end, without
+    // the line feed that ended it (the byte just before end).
+    struct piece {
+        const vesk_textctrl_chunk *chunk;
+        unsigned from, to;
+    };
+    piece pieces_on_stack[16];
+    std::vector<piece> more;
+    size_t count = 0, bytes = 0;
+    for (const vesk_textctrl_chunk *c = chunk; c; c = c->next, from = 0) {
+        bool last = (c == end_chunk);
+        unsigned to = last ? end : c->length;
+        if (last && ended && to > from)
+            to--;
+        if (to > from) {
+            piece p = {c, from, to};
+            if (count < 16)
+                pieces_on_stack[count] = p;
+            else
+                more.push_back(p);
+            count++;
+            bytes += chunk_record_size(to - from);
+        }
+        if (last)
+            break;
+    }
+
+    line_slot &slot = slots[next_slot];
+    next_slot = (next_slot + 1) % line_slots;
+    slot.line.ended = ended;
+    slot.line.first = nullptr;
+    if (slot.storage.size() * 8 < bytes)
+        slot.storage.resize(bytes / 8);
+    char *out = reinterpret_cast<char *>(slot.storage.data());
+    vesk_textctrl_chunk **link = &slot.line.first;
+    for (size_t i = 0; i < count; i++) {
+        const piece &p = i < 16 ? pieces_on_stack[i] : more[i - 16];
+        unsigned length = p.to - p.from;
+        vesk_textctrl_chunk *c = reinterpret_cast<vesk_textctrl_chunk *>(out);
+        out += chunk_record_size(length);
+        c->next = nullptr;
+        c->length = static_cast<uint16_t>(length);
+        c->color = p.chunk->color;
+        c->spare = 0;
+        memcpy(c->text, p.chunk->text + p.from, length);
+        c->text[length] = 0;
+        int width = 0;
+        for (unsigned k = 0; k < length; k++)
+            width += char_width[static_cast<unsigned char>(c->text[k])];
+        c->width = width;
+        *link = c;
+        link = &c->next;
+    }
+    return &slot.line;
+}
+
 void vesk_text_layout::AppendRawText(const char *text)
 {
     if (!text || !*text)
@@ -290,45 +321,80 @@ void vesk_text_layout::AppendRawText(const char *text)
 
     std::lock_guard<std::mutex> guard(mutex);
 
-    // Convert: at most text_limit - 1 bytes are kept, but the column goes on
-    // counting what is dropped so that tabs after this append still line up.
-    char converted[text_limit];
-    size_t length = 0;
+    // Convert: bytes 128..255 to look-alikes, tabs to spaces up to the next
+    // multiple of 8 columns. At most text_limit - 1 bytes are kept, but the
+    // column goes on counting what is dropped so that tabs after this append
+    // still line up.
     const size_t keep = text_limit - 1;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; p++) {
-        unsigned char c = *p;
-        if (c >= 128) {
-            if (length < keep)
-                converted[length++] = transliteration[c - 128];
-            column++;
-        } else if (c == '\t') {
-            int spaces = 8 - column % 8;
-            for (int i = 0; i < spaces; i++)
-                if (length < keep)
-                    converted[length++] = ' ';
-            column += spaces;
-        } else if (c == '\n' || c == '\r') {
-            if (length < keep)
-                converted[length++] = static_cast<char>(c);
-            column = 0;
-        } else {
-            if (length < keep)
-                converted[length++] = static_cast<char>(c);
-            column++;
-        }
-    }
-    if (length == 0)
+    const unsigned char *in = reinterpret_cast<const unsigned char *>(text);
+    size_t n = strlen(text);
+    if (n == 0)
         return;
-
-    vesk_textctrl_chunk *raw = new_chunk();
-    raw->color = text_color;
-    raw->width = 0;
-    raw->text = raw_text.copy(converted, length);
+    size_t length;
+    uint64_t offset;
+    vesk_textctrl_chunk *raw;
+    if (!memchr(text, '\t', n)) {
+        // Without tabs every byte gives one byte: convert straight into the
+        // record.
+        length = std::min(n, keep);
+        raw = new_raw_chunk(length, &offset);
+        memcpy(raw->text, text, length);
+        unsigned char high = 0;
+        for (size_t i = 0; i < length; i++)
+            high |= in[i];
+        if (high & 0x80)
+            for (size_t i = 0; i < length; i++)
+                if (in[i] >= 128)
+                    raw->text[i] = transliteration[in[i] - 128];
+        size_t k = n;
+        while (k > 0 && in[k - 1] != '\n' && in[k - 1] != '\r')
+            k--;
+        column = static_cast<int>(((k == 0 ? static_cast<size_t>(column) : 0) + (n - k)) % 8);
+    } else {
+        char converted[text_limit];
+        length = 0;
+        for (const unsigned char *p = in; *p; p++) {
+            unsigned char c = *p;
+            if (c >= 128) {
+                if (length < keep)
+                    converted[length++] = transliteration[c - 128];
+                column++;
+            } else if (c == '\t') {
+                int spaces = 8 - column % 8;
+                for (int i = 0; i < spaces; i++)
+                    if (length < keep)
+                        converted[length++] = ' ';
+                column += spaces;
+            } else if (c == '\n' || c == '\r') {
+                if (length < keep)
+                    converted[length++] = static_cast<char>(c);
+                column = 0;
+            } else {
+                if (length < keep)
+                    converted[length++] = static_cast<char>(c);
+                column++;
+            }
+        }
+        column %= 8;
+        raw = new_raw_chunk(length, &offset);
+        memcpy(raw->text, converted, length);
+    }
     raw->next = nullptr;
-    *raw_tail = raw;
-    raw_tail = &raw->next;
+    raw->width = 0;
+    raw->length = static_cast<uint16_t>(length);
+    raw->color = text_color;
+    raw->spare = 0;
+    raw->text[length] = 0;
+    if (raw_tail)
+        raw_tail->next = raw;
+    else
+        raw_head = raw;
+    raw_tail = raw;
 
-    add_chunk_line_array(raw);
+    int before = get_last_line();
+    layout_from(raw, offset, 0);
+    if (get_last_line() != before && !top_anchored && !locked)
+        view = get_last_line();
     layout_changed();
 }
 
@@ -344,13 +410,11 @@ void vesk_text_layout::Clear()
     selection_reset();
     {
         std::lock_guard<std::mutex> guard(mutex);
-        empty_all_lines();
-        last_line = 0;
+        free_raw_text();
+        reset_line_index();
         column = 0;
         view = 0;
         skip_leading_newlines = true;
-        free_raw_chunks();
-        create_line(0);
     }
     layout_changed();
 }
@@ -360,20 +424,23 @@ void vesk_text_layout::recalc_line_sizes()
     selection_reset();
     {
         std::lock_guard<std::mutex> guard(mutex);
-        empty_all_lines();
-        last_line = 0;
+        reset_line_index();
         view = 0;
-        create_line(0);
-        for (const vesk_textctrl_chunk *raw = raw_head; raw; raw = raw->next)
-            add_chunk_line_array(raw);
+        if (raw_head)
+            layout_from(raw_head, 0, 0);
+        if (!top_anchored && !locked)
+            view = get_last_line();
     }
     layout_changed();
 }
 
 void vesk_text_layout::set_metrics(const int widths[256], int height)
 {
-    for (int i = 0; i < 256; i++)
+    widest_char = 0;
+    for (int i = 0; i < 256; i++) {
         char_width[i] = std::max(widths[i], 0);
+        widest_char = std::max(widest_char, char_width[i]);
+    }
     line_height = height;
     recalc_line_sizes();
 }
@@ -389,132 +456,137 @@ int vesk_text_layout::set_pane_size(int width, int height)
     return 1;
 }
 
-void vesk_text_layout::advance_line()
+// The layout scan: goes through the raw text from byte `from` of chunk (at
+// offset) to the end, extending the open line and starting new ones. A line
+// feed ends the line. Otherwise, while wrapping, widths are added up; the
+// first character that takes the sum to W or beyond does not fit, and the
+// line breaks after the last space or tab passed, else before that character
+// (when at least one character fitted). The new line is then scanned again
+// from its start, since the text after the break may not fit either. When not
+// even the line's first character fits, the line never breaks (a pane
+// narrower than one character gets long lines instead of an endless loop).
+void vesk_text_layout::layout_from(vesk_textctrl_chunk *chunk, uint64_t offset, unsigned from)
 {
-    last_line++;
-    create_line(last_line);
-    if (!top_anchored && !locked)
-        view = last_line;
-}
+    // The open line's state in locals: the text is read through a char
+    // pointer, which may alias any member, so members would be reloaded after
+    // every store.
+    const long width_limit = pane_width;
+    const bool wrapping = wrap;
+    const long widest = widest_char;
+    const int *widths = char_width;
+    long sum = line_sum;
+    bool bound = sum_is_bound;
+    uint64_t space_at = space_position;
+    bool space = have_space;
+    unsigned chars = line_chars;
+    bool unbreakable = no_break;
+    bool exact = false; // counting byte by byte until the line ends
+    position_index &index = line_index;
+    block_source &source = raw_source;
 
-void vesk_text_layout::add_chunk_line_array(const vesk_textctrl_chunk *raw)
-{
-    const char *p = raw->text;
-    for (;;) {
-        const char *lf = strchr(p, '\n');
-        if (!lf) {
-            if (*p)
-                add_chunk_line(p, strlen(p), raw);
-            return;
-        }
-        add_chunk_line(p, lf - p, raw);
-        // Wrapping may have moved on to further lines: the last one is ended.
-        lines[last_line]->ended = 1;
-        advance_line();
-        p = lf + 1;
-    }
-}
-
-void vesk_text_layout::add_chunk_line(const char *text, size_t length, const vesk_textctrl_chunk *raw)
-{
-    if (length > text_limit - 1)
-        length = text_limit - 1;
-    vesk_textctrl_chunk *chunk = new_chunk();
-    chunk->color = raw->color;
-    chunk->text = line_text.copy(text, length);
-    chunk->width = calc_chunk_size(chunk->text);
-    chunk->next = nullptr;
-
-    vesk_textctrl_line *line = lines[last_line];
-    *line->tail = chunk;
-    line->tail = &chunk->next;
-
-    if (wrap && line_width(line) >= pane_width)
-        break_and_advance_line(line);
-}
-
-// Walks the line's characters adding widths. The first character whose width
-// takes the sum to W or beyond does not fit; the break goes after the last
-// space or tab passed, else after the last character that fitted. When not
-// even the first character fits there is no break (a pane narrower than one
-// character then gets one long line instead of an endless loop).
-bool vesk_text_layout::calc_break_position(vesk_textctrl_chunk *first, vesk_textctrl_chunk **chunk,
-                                           int *offset) const
-{
-    vesk_textctrl_chunk *space_chunk = nullptr;
-    int space_offset = 0;
-    vesk_textctrl_chunk *fit_chunk = nullptr;
-    int fit_offset = 0;
-    int sum = 0;
-    for (vesk_textctrl_chunk *c = first; c; c = c->next) {
-        const unsigned char *t = reinterpret_cast<const unsigned char *>(c->text);
-        for (int i = 0; t[i]; i++) {
-            sum += char_width[t[i]];
-            if (sum >= pane_width) {
-                if (space_chunk) {
-                    *chunk = space_chunk;
-                    *offset = space_offset;
-                    return true;
+    while (chunk) {
+        const unsigned char *text = reinterpret_cast<const unsigned char *>(chunk->text);
+        unsigned length = chunk->length;
+        unsigned i = from;
+        while (i < length) {
+            if (!wrapping || unbreakable) {
+                // Widths do not matter until the next line feed.
+                const void *lf = memchr(text + i, '\n', length - i);
+                if (!lf)
+                    break;
+                i = static_cast<unsigned>(static_cast<const unsigned char *>(lf) - text);
+            } else if (!exact) {
+                // Most text fits even if every character were the widest one:
+                // then only the line feed is looked for, and the sum becomes
+                // a bound (spaces are not noted, as no break can come yet).
+                const void *lf = memchr(text + i, '\n', length - i);
+                unsigned end = lf ? static_cast<unsigned>(static_cast<const unsigned char *>(lf) - text) : length;
+                long most = static_cast<long>(end - i) * widest;
+                if (sum + most < width_limit) {
+                    if (end > i) {
+                        sum += most;
+                        chars += end - i;
+                        bound = true;
+                    }
+                    i = end;
+                    if (i == length)
+                        break;
+                } else if (bound) {
+                    // It may not fit: count the open line again exactly from
+                    // its start.
+                    uint64_t at = index.back();
+                    sum = 0;
+                    space = false;
+                    chars = 0;
+                    bound = false;
+                    exact = true;
+                    offset = position_offset(at);
+                    chunk = raw_chunk_at(offset);
+                    text = reinterpret_cast<const unsigned char *>(chunk->text);
+                    length = chunk->length;
+                    i = position_byte(at);
+                    continue;
+                } else {
+                    exact = true;
                 }
-                if (fit_chunk) {
-                    *chunk = fit_chunk;
-                    *offset = fit_offset;
-                    return true;
+            }
+            unsigned char c = text[i];
+            if (c == '\n') {
+                index.back() |= 1;
+                index.push_back(raw_position(offset, i + 1), source);
+                sum = 0;
+                bound = false;
+                space = false;
+                chars = 0;
+                unbreakable = false;
+                exact = false;
+                i++;
+                continue;
+            }
+            sum += widths[c];
+            if (sum >= width_limit) {
+                uint64_t at;
+                if (space) {
+                    at = space_at;
+                } else if (chars > 0) {
+                    at = raw_position(offset, i);
+                } else {
+                    unbreakable = true;
+                    i++;
+                    continue;
                 }
-                return false;
+                index.push_back(at, source);
+                sum = 0;
+                space = false;
+                chars = 0;
+                exact = false;
+                offset = position_offset(at);
+                chunk = raw_chunk_at(offset);
+                text = reinterpret_cast<const unsigned char *>(chunk->text);
+                length = chunk->length;
+                i = position_byte(at);
+                continue;
             }
-            if (is_break_char(t[i])) {
-                space_chunk = c;
-                space_offset = i + 1;
+            if (c == ' ' || c == '\t') {
+                space = true;
+                space_at = raw_position(offset, i + 1);
             }
-            fit_chunk = c;
-            fit_offset = i + 1;
+            chars++;
+            i++;
         }
+        if (!chunk->next)
+            break;
+        offset = raw_next_offset(chunk, offset);
+        chunk = chunk->next;
+        from = 0;
     }
-    return false;
-}
 
-void vesk_text_layout::break_and_advance_line(vesk_textctrl_line *line)
-{
-    for (;;) {
-        vesk_textctrl_chunk *chunk;
-        int offset;
-        if (!calc_break_position(line->first, &chunk, &offset))
-            return;
-
-        vesk_textctrl_chunk **old_tail = line->tail;
-        bool split_was_last = (old_tail == &chunk->next);
-        vesk_textctrl_chunk *rest;
-        size_t length = strlen(chunk->text);
-        if (static_cast<size_t>(offset) >= length) {
-            // The break falls between two chunks: the new line simply starts
-            // with the next one (a break is always followed by the character
-            // that did not fit, so there is one).
-            rest = chunk->next;
-        } else {
-            rest = new_chunk();
-            rest->color = chunk->color;
-            rest->text = line_text.copy(chunk->text + offset, length - offset);
-            rest->width = calc_chunk_size(rest->text);
-            rest->next = chunk->next;
-            // The kept part ends in place.
-            chunk->text[offset] = 0;
-            chunk->width -= rest->width;
-        }
-        chunk->next = nullptr;
-        line->tail = &chunk->next;
-
-        advance_line();
-        vesk_textctrl_line *next_line = lines[last_line];
-        if (!rest)
-            return;
-        next_line->first = rest;
-        next_line->tail = split_was_last ? &rest->next : old_tail;
-
-        line = next_line;
-        if (line_width(line) < pane_width)
-            return;
-    }
+    line_sum = sum;
+    sum_is_bound = bound;
+    space_position = space_at;
+    have_space = space;
+    line_chars = chars;
+    no_break = unbreakable;
 }
 
 int vesk_text_layout::get_visible_line_count() const
@@ -526,7 +598,7 @@ int vesk_text_layout::get_visible_line_count() const
 
 void vesk_text_layout::ShowPosition(int n)
 {
-    int high = top_anchored ? last_line : last_line + get_visible_line_count();
+    int high = top_anchored ? get_last_line() : get_last_line() + get_visible_line_count();
     view = std::max(0, std::min(n, high));
     layout_changed();
 }
@@ -552,12 +624,12 @@ void vesk_text_layout::get_scrollbar_data(int *position, int *range, int *thumb)
         if (position)
             *position = view;
         if (range)
-            *range = last_line + visible + 1;
+            *range = get_last_line() + visible + 1;
     } else {
         if (position)
             *position = view - visible;
         if (range)
-            *range = last_line;
+            *range = get_last_line();
     }
 }
 
@@ -616,7 +688,7 @@ int vesk_text_layout::add_colorflash(const char *payload)
     if (!payload)
         return 0;
     const char *p = payload;
-    while (*p == ' ' || *p == '\t' || *p == '\n')
+    while (is_blank(*p))
         p++;
     vesk_color from = GetColorFromHexString(p);
     p = next_arg(p);

@@ -212,6 +212,42 @@ std::function<bool(const std::string &)> equals(const std::string &text)
     return [text](const std::string &line) { return line == text; };
 }
 
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string e2e_shot_path(const std::string &name)
+{
+#ifdef MORVANE_BINARY_DIR
+    std::string base = std::string(MORVANE_BINARY_DIR) + "/e2e-shots";
+#else
+    std::string base = "e2e-shots";
+#endif
+    mkdir(base.c_str(), 0755);
+    return base + "/" + name + ".png";
+}
+
+bool settings_value(const std::string &xml, const std::string &field, long *value)
+{
+    const std::string open = "<" + field + ">";
+    size_t at = xml.find(open);
+    if (at == std::string::npos) {
+        return false;
+    }
+    const char *start = xml.c_str() + at + open.size();
+    char *end = nullptr;
+    long v = strtol(start, &end, 10);
+    if (end == start || xml.compare(static_cast<size_t>(end - xml.c_str()), field.size() + 3, "</" + field + ">") != 0) {
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
 long vesk_test_image::at(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height) {
@@ -676,14 +712,8 @@ std::vector<std::string> vesk_test_client::display_env() const
     return {"DISPLAY=" + display_name};
 }
 
-// $MORVANE_CLIENT, else "morvane" beside the test program (both live in
-// the build directory).
-static std::string client_binary()
+std::string build_binary(const std::string &name)
 {
-    const char *client = getenv("MORVANE_CLIENT");
-    if (client && *client) {
-        return client;
-    }
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) {
@@ -692,7 +722,17 @@ static std::string client_binary()
     self[n] = 0;
     std::string path = self;
     size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash) + "/morvane";
+    return slash == std::string::npos ? std::string() : path.substr(0, slash) + "/" + name;
+}
+
+// $MORVANE_CLIENT, else "morvane" beside the test program.
+static std::string client_binary()
+{
+    const char *client = getenv("MORVANE_CLIENT");
+    if (client && *client) {
+        return client;
+    }
+    return build_binary("morvane");
 }
 
 bool vesk_test_client::start(int server_port, const std::vector<std::string> &extra_env, int web_port)
@@ -963,4 +1003,43 @@ std::string vesk_test_client::log() const
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// ---------------------------------------------------------------------------
+// Session
+
+bool vesk_test_session::start(const std::string &name, int timeout_ms)
+{
+    if (!server.start() || !client.start(server.port()) || !client.find_window() ||
+        !server.wait_for_line_count(0, 1, timeout_ms)) {
+        return false;
+    }
+    if (name.empty()) {
+        return true;
+    }
+    return server.send_tag(0, "login", name) && client.wait_for_title("Morvane - Player " + name, timeout_ms) &&
+           server.wait_for_line(0, starts_with("qorinstatus "), timeout_ms);
+}
+
+std::vector<std::string> vesk_test_session::typed_lines(int conn) const
+{
+    std::vector<std::string> out;
+    std::vector<std::string> all = server.lines(conn);
+    for (size_t i = 1; i < all.size(); i++) {
+        if (all[i].compare(0, 12, "qorinstatus ") != 0 && all[i] != "qorinping") {
+            out.push_back(all[i]);
+        }
+    }
+    return out;
+}
+
+bool vesk_test_session::quit_and_read_settings(const std::string &character, std::string *settings, int timeout_ms)
+{
+    int status = -1;
+    if (!client.type_line("//quit") || !client.wait_for_exit(timeout_ms, &status) || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return false;
+    }
+    *settings = read_file(client.home() + "/.Morvane/" + character + ".cfg");
+    return !settings->empty();
 }

@@ -45,6 +45,21 @@ bool wait_until(const std::function<bool()> &pred, int timeout_ms, int step_ms =
 int run_command(const std::vector<std::string> &argv, const std::vector<std::string> &env, int timeout_ms,
                 std::string *out = nullptr, std::string *err = nullptr);
 
+// A program of the build beside the test program (both live in the build
+// directory), e.g. "morvane-practice"; "" when the test's own path is unknown.
+std::string build_binary(const std::string &name);
+
+// The whole file, or "" when it cannot be read.
+std::string read_file(const std::string &path);
+
+// Where the end-to-end tests keep their pictures: <build>/e2e-shots/NAME.png
+// (the folder is made when missing). Look at them after a run.
+std::string e2e_shot_path(const std::string &name);
+
+// The number a settings file (the client's XML) holds in <field>N</field>;
+// false when the field is missing or holds no number.
+bool settings_value(const std::string &xml, const std::string &field, long *value);
+
 // An RGB picture (8 bits per channel) of the screen or of a window.
 struct vesk_test_image {
     int width = 0;
@@ -196,6 +211,24 @@ private:
     pid_t client_pid = -1;
     pid_t xvfb_pid = -1;
     int exit_status = -1;
+};
+
+// A client started against its own scripted server, logged in when a name is
+// given (the status report that follows the login has arrived then).
+class vesk_test_session {
+public:
+    bool start(const std::string &name = std::string(), int timeout_ms = 10000);
+
+    // What the client sent on conn after its hello line, leaving out what it
+    // sends by itself: status reports and the pings of its 15-second timer.
+    std::vector<std::string> typed_lines(int conn = 0) const;
+
+    // Types "//quit", waits for a clean exit and reads what the quit saved
+    // for the character: ~/.Morvane/<character>.cfg.
+    bool quit_and_read_settings(const std::string &character, std::string *settings, int timeout_ms = 10000);
+
+    vesk_test_server server;
+    vesk_test_client client;
 };
 
 #endif

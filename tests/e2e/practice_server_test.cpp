@@ -21,18 +21,6 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-std::string practice_binary()
-{
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) {
-        return {};
-    }
-    self[n] = 0;
-    std::string path = self;
-    return path.substr(0, path.rfind('/')) + "/morvane-practice";
-}
-
 // The practice server as a child process; the port is read from its first line.
 class practice_process {
 public:
@@ -42,7 +30,7 @@ public:
         if (pipe(out) != 0) {
             return false;
         }
-        std::string binary = practice_binary();
+        std::string binary = build_binary("morvane-practice");
         pid = fork();
         if (pid == 0) {
             dup2(out[1], 1);

@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,14 +21,6 @@ const int wait_ms = 10000;
 // Digit positions (0-based) in the status report.
 const size_t digit_hint_buttons = 3;
 const size_t digit_exp_bar = 7;
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool file_exists(const std::string &path)
 {

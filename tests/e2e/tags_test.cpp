@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "harness.h"
@@ -21,14 +19,6 @@ using steady = std::chrono::steady_clock;
 long ms_since(steady::time_point t)
 {
     return (long)std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - t).count();
-}
-
-std::string shot_path(const std::string &name)
-{
-    const char *dir = getenv("MORVANE_BINARY_DIR");
-    std::string base = dir && *dir ? std::string(dir) + "/e2e-shots" : std::string("e2e-shots");
-    mkdir(base.c_str(), 0755);
-    return base + "/" + name;
 }
 
 // A started client that has sent its hello line on connection 0.
@@ -114,45 +104,23 @@ TEST_F(TagsE2E, ReportDueBeforeLoginWaitsForTheLogin)
     EXPECT_EQ(count_lines("qorinstatus"), 1u);
 }
 
-// The picture as rows of RGB pixels, through ImageMagick's PPM output.
-struct picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool load(const std::string &png)
-    {
-        const std::string ppm = png + ".ppm";
-        if (run_command({"convert", png, "-depth", "8", ppm}, {}, 20000) != 0)
-            return false;
-        FILE *f = fopen(ppm.c_str(), "rb");
-        if (!f)
-            return false;
-        int maxval = 0;
-        bool ok = fscanf(f, "P6 %d %d %d", &width, &height, &maxval) == 3 && maxval == 255 && fgetc(f) != EOF;
-        if (ok) {
-            rgb.resize((size_t)width * height * 3);
-            ok = fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
-        }
-        fclose(f);
-        remove(ppm.c_str());
-        return ok;
-    }
-    // First and last row holding a pixel that satisfies pred; -1 when none.
-    template <class P> void rows(P pred, int *first, int *last) const
-    {
-        *first = *last = -1;
-        for (int y = 0; y < height; y++) {
-            for (int x = 0; x < width; x++) {
-                const unsigned char *p = &rgb[((size_t)y * width + x) * 3];
-                if (pred(p[0], p[1], p[2])) {
-                    if (*first < 0)
-                        *first = y;
-                    *last = y;
-                    break;
-                }
+// First and last row of the picture holding a pixel that satisfies pred;
+// -1 when none.
+template <class P> void rows_where(const vesk_test_image &pic, P pred, int *first, int *last)
+{
+    *first = *last = -1;
+    for (int y = 0; y < pic.height; y++) {
+        for (int x = 0; x < pic.width; x++) {
+            long c = pic.at(x, y);
+            if (pred((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF)) {
+                if (*first < 0)
+                    *first = y;
+                *last = y;
+                break;
             }
         }
     }
-};
+}
 
 bool reddish(int r, int g, int b) { return r > 150 && g < 120 && b < 120; }
 bool greenish(int r, int g, int b) { return g > 150 && r < 120 && b < 120; }
@@ -171,15 +139,15 @@ TEST_F(TagsE2E, TextBeforeATagIsShownBeforeTheTagActs)
     ASSERT_TRUE(server.send(0, std::string("\x1b[1m\x1b[31mRED BEFORE RED BEFORE\r\n") +
                                    ";sappend;nowhere;eappend;" +
                                    "\x1b[1m\x1b[32mGREEN AFTER GREEN AFTER\r\n\x1b[0m"));
-    const std::string png = shot_path("tags_text_before_tag.png");
-    picture pic;
+    const std::string png = e2e_shot_path("tags_text_before_tag");
+    vesk_test_image pic;
     int red_first = -1, red_last = -1, green_first = -1, green_last = -1;
     bool seen = wait_until(
         [&] {
-            if (!client.window_screenshot(png) || !pic.load(png))
+            if (!client.window_image(&pic, png))
                 return false;
-            pic.rows(reddish, &red_first, &red_last);
-            pic.rows(greenish, &green_first, &green_last);
+            rows_where(pic, reddish, &red_first, &red_last);
+            rows_where(pic, greenish, &green_first, &green_last);
             return red_first >= 0 && green_first >= 0;
         },
         10000, 200);
@@ -191,8 +159,8 @@ TEST_F(TagsE2E, TextBeforeATagIsShownBeforeTheTagActs)
     for (int y = red_last + 1; y < green_first && !grey_between; y++) {
         int count = 0;
         for (int x = 0; x < pic.width; x++) {
-            const unsigned char *p = &pic.rgb[((size_t)y * pic.width + x) * 3];
-            count += greyish(p[0], p[1], p[2]);
+            long c = pic.at(x, y);
+            count += greyish((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
         }
         grey_between = count >= 30;
     }

@@ -16,39 +16,7 @@ namespace {
 
 const int wait_ms = 10000;
 
-// A client connected to a scripted server, logged in as name when one is
-// given (the status report it then sends has arrived).
-class session {
-public:
-    bool start(const std::string &name = std::string())
-    {
-        if (!server.start() || !client.start(server.port()) || !client.find_window() ||
-            !server.wait_for_line_count(0, 1, wait_ms)) {
-            return false;
-        }
-        if (name.empty()) {
-            return true;
-        }
-        return server.send_tag(0, "login", name) && client.wait_for_title("Morvane - Player " + name, wait_ms) &&
-               server.wait_for_line(0, starts_with("qorinstatus "), wait_ms);
-    }
-
-    // Lines after the hello line and the status report.
-    std::vector<std::string> typed_lines(int conn = 0) const
-    {
-        std::vector<std::string> out;
-        std::vector<std::string> all = server.lines(conn);
-        for (size_t i = 1; i < all.size(); i++) {
-            if (all[i].compare(0, 12, "qorinstatus ") != 0) {
-                out.push_back(all[i]);
-            }
-        }
-        return out;
-    }
-
-    vesk_test_server server;
-    vesk_test_client client;
-};
+using session = vesk_test_session;
 
 std::string repeat(char c, int n)
 {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace {
 
@@ -226,15 +225,4 @@ bool wait_for_text_block(vesk_test_client &client, const std::vector<std::string
         *image = shot;
     }
     return found;
-}
-
-std::string e2e_shot_path(const std::string &name)
-{
-#ifdef MORVANE_BINARY_DIR
-    std::string base = std::string(MORVANE_BINARY_DIR) + "/e2e-shots";
-#else
-    std::string base = "e2e-shots";
-#endif
-    mkdir(base.c_str(), 0755);
-    return base + "/" + name + ".png";
 }

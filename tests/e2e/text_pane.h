@@ -63,9 +63,6 @@ bool wait_for_text_block(vesk_test_client &client, const std::vector<std::string
                          text_position *where = nullptr, vesk_test_image *image = nullptr,
                          const std::string &png_path = std::string());
 
-// Where the end-to-end tests keep their pictures: <build>/e2e-shots/NAME.png.
-std::string e2e_shot_path(const std::string &name);
-
 // Inked pixels in the rectangle [x0, x1) x [y0, y1), clipped to the picture.
 int ink_pixels(const vesk_test_image &image, int x0, int y0, int x1, int y1);
 

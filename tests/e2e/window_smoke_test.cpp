@@ -2,7 +2,6 @@
 // and ends when asked.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -10,14 +9,6 @@
 #include "harness.h"
 
 namespace {
-
-std::string shot_path(const std::string &name)
-{
-    const char *dir = getenv("MORVANE_BINARY_DIR");
-    std::string base = dir && *dir ? std::string(dir) + "/e2e-shots" : std::string("e2e-shots");
-    mkdir(base.c_str(), 0755);
-    return base + "/" + name + ".png";
-}
 
 TEST(WindowSmoke, MainWindowAppearsTitledAndSized)
 {
@@ -33,7 +24,7 @@ TEST(WindowSmoke, MainWindowAppearsTitledAndSized)
     EXPECT_EQ(w, 984);
     EXPECT_EQ(h, 728);
 
-    std::string path = shot_path("window_smoke");
+    std::string path = e2e_shot_path("window_smoke");
     EXPECT_TRUE(client.screenshot(path));
     struct stat st;
     EXPECT_EQ(stat(path.c_str(), &st), 0);

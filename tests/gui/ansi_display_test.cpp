@@ -146,13 +146,13 @@ TEST_F(DisplayTest, TextIsDrawnInItsPaletteSlot)
         const char *name;
         const int *palette;
         std::string bytes;
-        std::vector<int> slots; // palette slot of each group of four characters
+        std::vector<int> colours; // 0xRRGGBB of each group of four characters
     } cases[] = {
-        {"red then bold red", ansi_color_default, "\x1b[31mHHHH\x1b[1mHHHH", {4, 5}},
+        {"red then bold red", ansi_color_default, "\x1b[31mHHHH\x1b[1mHHHH", {0xAA0000, 0xFF5555}},
         {"dim green, cyan, default after reset", ansi_color_default,
-         "\x1b[2m\x1b[32mHHHH\x1b[0m\x1b[36mHHHH\x1b[0mHHHH", {9, 13, 22}},
-        {"GMud whites", ansi_color_gmud, "\x1b[37mHHHH\x1b[1mHHHH", {1, 2}},
-        {"bright palette yellow", ansi_color_bright, "\x1b[33mHHHH\x1b[2mHHHH", {7, 6}},
+         "\x1b[2m\x1b[32mHHHH\x1b[0m\x1b[36mHHHH\x1b[0mHHHH", {0x005500, 0x0080AA, 0xA0A0A0}},
+        {"GMud whites", ansi_color_gmud, "\x1b[37mHHHH\x1b[1mHHHH", {0xFFFFFF, 0x808080}},
+        {"bright palette yellow", ansi_color_bright, "\x1b[33mHHHH\x1b[2mHHHH", {0xCCCC00, 0x808000}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,13 +161,13 @@ TEST_F(DisplayTest, TextIsDrawnInItsPaletteSlot)
         display->resync_colors();
         feed(c.bytes);
         image im = text_pixels();
-        for (size_t k = 0; k < c.slots.size(); k++) {
+        for (size_t k = 0; k < c.colours.size(); k++) {
             SCOPED_TRACE("group " + std::to_string(k));
             EXPECT_EQ(brightest(im, 1 + static_cast<int>(k) * 4 * cw, bottom_y(), 4 * cw, lh),
-                      inked(c.palette[c.slots[k]]));
+                      inked(c.colours[k]));
         }
         // Nothing is drawn past the text.
-        int end = 1 + static_cast<int>(c.slots.size()) * 4 * cw;
+        int end = 1 + static_cast<int>(c.colours.size()) * 4 * cw;
         EXPECT_EQ(brightest(im, end, 0, im.w - end, im.h), vesk_color(0, 0, 0));
     }
 }
@@ -179,8 +179,8 @@ TEST_F(DisplayTest, PaletteSwitchKeepsShownText)
     display->resync_colors();
     feed("HHHH");
     image im = text_pixels();
-    EXPECT_EQ(brightest(im, 1, bottom_y(), 4 * cw, lh), inked(ansi_color_default[4]));
-    EXPECT_EQ(brightest(im, 1 + 4 * cw, bottom_y(), 4 * cw, lh), inked(ansi_color_zmud[4]));
+    EXPECT_EQ(brightest(im, 1, bottom_y(), 4 * cw, lh), inked(0xAA0000));          // default red
+    EXPECT_EQ(brightest(im, 1 + 4 * cw, bottom_y(), 4 * cw, lh), inked(0x800000)); // ZMud red
 }
 
 TEST_F(DisplayTest, ReverseTurnsTheWholeBackgroundDarkGrey)
@@ -344,11 +344,11 @@ TEST_F(DisplayTest, TopAnchoredStoreKeepsItsFirstLines)
     display->resize(1);
     feed("\x1b[31mHHHH\n");
     image first = text_pixels();
-    EXPECT_EQ(brightest(first, 1, 0, 4 * cw, lh), inked(ansi_color_default[4]));
+    EXPECT_EQ(brightest(first, 1, 0, 4 * cw, lh), inked(0xAA0000));
     feed("\x1b[0m");
     lines(0, 100);
     EXPECT_EQ(store->get_view(), 0);
-    EXPECT_EQ(brightest(text_pixels(), 1, 0, 4 * cw, lh), inked(ansi_color_default[4]));
+    EXPECT_EQ(brightest(text_pixels(), 1, 0, 4 * cw, lh), inked(0xAA0000));
 
     display->scroll_to_bottom();
     EXPECT_EQ(store->get_view(), store->get_last_line() + 1 - visible);
@@ -366,7 +366,7 @@ TEST_F(DisplayTest, ResetEscapePushesOldTextOutOfView)
     EXPECT_EQ(brightest(im, 0, 0, im.w, im.h), vesk_color(0, 0, 0));
     feed("HHHH");
     im = text_pixels();
-    EXPECT_EQ(brightest(im, 1, bottom_y(), 4 * cw, lh), inked(ansi_color_default[1]));
+    EXPECT_EQ(brightest(im, 1, bottom_y(), 4 * cw, lh), inked(0xA0A0A0));
     EXPECT_EQ(display->color_code, 0x37);
 }
 
@@ -412,9 +412,9 @@ TEST_F(DisplayTest, SuspendedTextAppearsOnResumeInItsColours)
     display->resume_updates();
     feed("HHHH");
     im = text_pixels();
-    EXPECT_EQ(brightest(im, 1, bottom_y(), 4 * cw, lh), inked(ansi_color_default[10]));
+    EXPECT_EQ(brightest(im, 1, bottom_y(), 4 * cw, lh), inked(0x00AA00));
     // The colour set while suspended holds for the text after the resume.
-    EXPECT_EQ(brightest(im, 1 + 4 * cw, bottom_y(), 4 * cw, lh), inked(ansi_color_default[4]));
+    EXPECT_EQ(brightest(im, 1 + 4 * cw, bottom_y(), 4 * cw, lh), inked(0xAA0000));
 }
 
 TEST_F(DisplayTest, RerenderKeepsRunsLongerThanOneAppend)
@@ -440,7 +440,7 @@ TEST_F(DisplayTest, ClearScrollbackEmptiesEverything)
     // hands each line feed on as its own append).
     feed("\nHHHH");
     EXPECT_EQ(store->get_last_line(), 0);
-    EXPECT_EQ(brightest(text_pixels(), 1, bottom_y(), 4 * cw, lh), inked(ansi_color_default[1]));
+    EXPECT_EQ(brightest(text_pixels(), 1, bottom_y(), 4 * cw, lh), inked(0xA0A0A0));
 }
 
 TEST_F(DisplayTest, OnlyAWidthChangeRelaysOut)
@@ -589,5 +589,5 @@ TEST_F(DisplayTest, DebugFillWritesWordsAndReportsSizes)
     feed("HHHH");
     image im = text_pixels();
     EXPECT_EQ(im.at(im.w - 1, 0), vesk_color(0, 0, 0));
-    EXPECT_EQ(brightest(im, 1, bottom_y(), 4 * cw, lh), inked(ansi_color_default[1]));
+    EXPECT_EQ(brightest(im, 1, bottom_y(), 4 * cw, lh), inked(0xA0A0A0));
 }

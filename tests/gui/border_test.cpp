@@ -2,11 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <wx/rawbmp.h>
-
 #include "borders.h"
+#include "pixel_helpers.h"
 #include "vesk_bitmap.h"
 #include "vesk_color.h"
 
@@ -16,40 +16,10 @@ const vesk_color background(10, 20, 30);
 const vesk_color given(200, 40, 90);
 
 // One letter per pixel: '.' untouched background, 'K' black, 'C' the given
-// colour, 'W' white, 'G' grey (128).
-char classify(int r, int g, int b)
-{
-    if (r == background.red && g == background.green && b == background.blue)
-        return '.';
-    if (r == 0 && g == 0 && b == 0)
-        return 'K';
-    if (r == given.red && g == given.green && b == given.blue)
-        return 'C';
-    if (r == 255 && g == 255 && b == 255)
-        return 'W';
-    if (r == 128 && g == 128 && b == 128)
-        return 'G';
-    return '?';
-}
-
-std::vector<std::string> pixel_map(vesk_bitmap &bitmap)
-{
-    std::vector<std::string> rows;
-    wxAlphaPixelData data(bitmap);
-    if (!data)
-        return rows;
-    wxAlphaPixelData::Iterator p(data);
-    for (int y = 0; y < bitmap.GetHeight(); y++) {
-        wxAlphaPixelData::Iterator row = p;
-        std::string line;
-        for (int x = 0; x < bitmap.GetWidth(); x++, ++p)
-            line += classify(p.Red(), p.Green(), p.Blue());
-        rows.push_back(line);
-        p = row;
-        p.OffsetY(data, 1);
-    }
-    return rows;
-}
+// colour, 'W' white, 'G' grey (128); '?' anything else.
+const std::vector<std::pair<vesk_color, char>> legend = {
+    {background, '.'}, {vesk_color(0, 0, 0), 'K'}, {given, 'C'}, {vesk_color(255, 255, 255), 'W'},
+    {vesk_color(128, 128, 128), 'G'}};
 
 struct border_case {
     const char *name;
@@ -138,6 +108,6 @@ TEST(Borders, PixelTables)
         vesk_bitmap bitmap(w, h);
         bitmap.Clear(background);
         c.draw(bitmap);
-        EXPECT_EQ(pixel_map(bitmap), c.expected) << c.name;
+        EXPECT_EQ(ascii_art(bitmap, legend), c.expected) << c.name;
     }
 }

@@ -427,7 +427,9 @@ TEST_F(LineEdit, ControlShortcuts)
 {
     // Key-down code, character code, modifiers, expected transcript. Codes as
     // the toolkit reports them: Control with a digit or punctuation gives the
-    // plain character, Control with a letter its control code.
+    // plain character, Control with a letter its control code, and the
+    // keypad's plus and minus their key code at key-down but '+' and '-' as
+    // characters.
     const struct {
         int key, chr, mods;
         transcript calls;
@@ -449,10 +451,10 @@ TEST_F(LineEdit, ControlShortcuts)
         {'M', 13, C, {"toggle_automap"}},
         {'=', '=', C, {"zoom_in"}},
         {'=', '+', C | S, {"incr_chan"}},
-        {WXK_NUMPAD_ADD, WXK_NUMPAD_ADD, C, {"zoom_in"}},
+        {WXK_NUMPAD_ADD, '+', C, {"zoom_in"}},
         {'-', '-', C, {"zoom_out"}},
         {'-', '_', C | S, {"decr_chan"}},
-        {WXK_NUMPAD_SUBTRACT, WXK_NUMPAD_SUBTRACT, C, {"zoom_out"}},
+        {WXK_NUMPAD_SUBTRACT, '-', C, {"zoom_out"}},
         {'[', '[', C, {"decr_automap"}},
         {']', ']', C, {"incr_automap"}},
         {'[', '{', C | S, {"decr_input"}},

@@ -18,6 +18,7 @@
 #include <wx/menu.h>
 
 #include "images.h"
+#include "loopback_listener.h"
 #include "main_window_fixture.h"
 #include "vesk_bitmap.h"
 
@@ -302,37 +303,6 @@ TEST_F(MainWindow, FocusPolicy)
     delete other;
 }
 
-// A listener on 127.0.0.1 with a kernel-chosen port.
-struct loopback_listener {
-    int fd = -1, peer = -1, port = 0;
-    loopback_listener()
-    {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        listen(fd, 4);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~loopback_listener()
-    {
-        if (peer >= 0)
-            close(peer);
-        close(fd);
-    }
-    bool accept_peer(int timeout_ms)
-    {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, timeout_ms) != 1)
-            return false;
-        peer = accept(fd, nullptr, nullptr);
-        return peer >= 0;
-    }
-};
-
 class MainLoop : public MainWindow {
 protected:
     char saved_address[CONNECT_ADDRESS_SIZE];
@@ -499,6 +469,24 @@ TEST_F(MainWindow, DisconnectAtThePasswordPromptShowsTypingAgain)
     ASSERT_TRUE(mw->input_window->get_line_edit()->echo_disabled());
     mw->socket_disconnect("Connection closed by foreign host.");
     EXPECT_FALSE(mw->input_window->get_line_edit()->echo_disabled());
+}
+
+// A half-typed password must not turn readable when echo comes back on, nor
+// reach the history with the next Return; a line typed in the open keeps it.
+TEST_F(MainWindow, DisconnectEmptiesAHalfTypedPasswordOnly)
+{
+    vesk_line_edit *edit = mw->input_window->get_line_edit();
+    feed("Password: \xff\xfe\x01");
+    ASSERT_TRUE(edit->echo_disabled());
+    edit->WriteText("hunter2");
+    ASSERT_EQ(edit->GetValue(), "hunter2");
+    mw->socket_disconnect("Connection closed by foreign host.");
+    EXPECT_FALSE(edit->echo_disabled());
+    EXPECT_EQ(edit->GetValue(), "");
+
+    edit->WriteText("look");
+    mw->socket_disconnect("Disconnecting.");
+    EXPECT_EQ(edit->GetValue(), "look");
 }
 
 }  // namespace

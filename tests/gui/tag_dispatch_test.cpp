@@ -55,21 +55,38 @@ protected:
     }
 };
 
-// Tags the vocabulary accepts whose panes are not part of this build, and
-// names outside it: none changes anything the window shows or keeps.
-TEST_F(TagDispatch, IgnoredTagsChangeNothing)
+// Names outside the vocabulary (letter case, a number where none belongs, no
+// number where one must be) and events the window does not know: none changes
+// anything the window shows or keeps.
+TEST_F(TagDispatch, NamesOutsideTheVocabularyChangeNothing)
 {
     log_in();
     mw->status_report_due = 0;
     const char *rows[][2] = {
         {"nosuchtag", "x"},    {"HP", "1 2 3 4 5 6"}, {"Login", "Other"}, {"hpx", "1 2 3 4 5 6"},
         {"votemenu", "A\nhttp://a/"}, {"votemenu0", "A\nhttp://a/"}, {"votemenu9", "A\nhttp://a/"},
-        {"b0", "Label\ncmd"}, {"bf0", "Label"},  {"b3", "Label\ncmd"}, {"bf5", "Label"},
-        {"map", "data"},      {"walkfail", "n"},  {"areaname", "Town"}, {"combat", "x"},
-        {"group", "data"},    {"bclear", ""},     {"window_create", "w"}, {"skystate", "1"},
-        {"icons", "1 2"},     {"event", "nothing"}, {"event", "qorinpong extra"},
+        {"b0", "Label\ncmd"}, {"bf0", "Label"},  {"event", "nothing"}, {"event", "qorinpong extra"},
     };
     for (auto &r : rows) {
+        std::string before = snapshot();
+        tag(r[0], r[1]);
+        EXPECT_EQ(snapshot(), before) << r[0] << " " << r[1];
+    }
+}
+
+// Tags of panes that are not built yet: accepted and, for now, without
+// effect. Each row leaves this list when its pane lands and gets tests of
+// its own.
+TEST_F(TagDispatch, TagsOfPanesNotBuiltYetChangeNothing)
+{
+    log_in();
+    mw->status_report_due = 0;
+    const char *tags_of_panes_not_built_yet[][2] = {
+        {"b3", "Label\ncmd"}, {"bf5", "Label"},   {"map", "data"},       {"walkfail", "n"},
+        {"areaname", "Town"}, {"combat", "x"},    {"group", "data"},     {"bclear", ""},
+        {"window_create", "w"}, {"skystate", "1"}, {"icons", "1 2"},     {"sound", "bump"},
+    };
+    for (auto &r : tags_of_panes_not_built_yet) {
         std::string before = snapshot();
         tag(r[0], r[1]);
         EXPECT_EQ(snapshot(), before) << r[0] << " " << r[1];

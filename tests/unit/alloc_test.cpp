@@ -65,3 +65,32 @@ TEST(BulkAllocateDeathTest, ExitsWithStatusOneNamingTheType)
                 "huge_thing");
 #endif
 }
+
+TEST(BlockSource, BlocksAreDistinctAndRegionsAlignedForHugePages)
+{
+    block_source source;
+    const size_t per_region = block_source::region_size / block_source::block_size;
+    const size_t count = block_source::malloc_blocks + 2 * per_region + 3;
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round == 0 ? "first fill" : "after release");
+        std::vector<char *> blocks;
+        for (size_t i = 0; i < count; i++) {
+            char *b = source.take();
+            ASSERT_NE(b, nullptr);
+            memset(b, static_cast<int>(i & 255), block_source::block_size);
+            blocks.push_back(b);
+        }
+        // No block overlaps another: each still holds its own pattern at both ends.
+        for (size_t i = 0; i < count; i++) {
+            EXPECT_EQ(static_cast<unsigned char>(blocks[i][0]), i & 255);
+            EXPECT_EQ(static_cast<unsigned char>(blocks[i][block_source::block_size - 1]), i & 255);
+        }
+        // Past the malloc'd blocks, each region starts on a region boundary.
+        for (size_t i = block_source::malloc_blocks; i < count; i += per_region)
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[i]) % block_source::region_size, 0u);
+        EXPECT_EQ(source.reserved(),
+                  block_source::malloc_blocks * block_source::block_size + 3 * block_source::region_size);
+        source.release();
+        EXPECT_EQ(source.reserved(), 0u);
+    }
+}

@@ -176,6 +176,73 @@ TEST(AnsiParser, PaletteSwitchAffectsOnlyLaterText)
     EXPECT_EQ(ansi_palette_for_setting(7), ansi_color_default);
 }
 
+// The four palettes as 0xRRGGBB numbers, written out here once: a change to
+// a palette has to change this table too. Each is checked as the array of
+// its name and as the palette its "Font Colors" setting selects.
+TEST(AnsiParser, PalettesHoldTheirColours)
+{
+    const struct {
+        const char *name;
+        const int *palette;
+        int setting;
+        int colours[24]; // per colour: dim, normal, bright
+    } palettes[] = {
+        {"default", ansi_color_default, 0,
+         {0x606060, 0xA0A0A0, 0xFFFFFF, // white
+          0x550000, 0xAA0000, 0xFF5555, // red
+          0x774000, 0xAA8800, 0xFFFF55, // yellow
+          0x005500, 0x00AA00, 0x55FF55, // green
+          0x008060, 0x0080AA, 0x40FFFF, // cyan
+          0x000088, 0x0000CC, 0x5050FF, // blue
+          0x550088, 0xAA00CC, 0xFF40FF, // purple
+          0x606060, 0xA0A0A0, 0xFFFFFF, // default
+         }},
+        {"bright", ansi_color_bright, 1,
+         {0x404040, 0xCCCCCC, 0xFFFFFF, // white
+          0x800000, 0xCC0000, 0xFF8080, // red
+          0x808000, 0xCCCC00, 0xFFFF80, // yellow
+          0x008000, 0x00CC00, 0x80FF80, // green
+          0x008080, 0x00CCCC, 0x80FFFF, // cyan
+          0x000080, 0x0000CC, 0x8080FF, // blue
+          0x800080, 0xCC00CC, 0xFF80FF, // purple
+          0x404040, 0xCCCCCC, 0xFFFFFF, // default
+         }},
+        {"zmud", ansi_color_zmud, 2,
+         {0x404040, 0x808080, 0xFFFFFF, // white
+          0x400000, 0x800000, 0xFF0000, // red
+          0x404000, 0x808000, 0xFFFF00, // yellow
+          0x008000, 0x00B300, 0x00FF00, // green
+          0x004040, 0x008080, 0x00FFFF, // cyan
+          0x000040, 0x000080, 0x0000FF, // blue
+          0x400040, 0x800080, 0xFF00FF, // purple
+          0x404040, 0x808080, 0xFFFFFF, // default
+         }},
+        // Normal white brighter than bright white: that is this palette.
+        {"gmud", ansi_color_gmud, 3,
+         {0x404040, 0xFFFFFF, 0x808080, // white
+          0x400000, 0x800000, 0xFF0000, // red
+          0x404000, 0x808000, 0xFFFF00, // yellow
+          0x008000, 0x00B300, 0x00FF00, // green
+          0x004040, 0x008080, 0x00FFFF, // cyan
+          0x000040, 0x000080, 0x0000FF, // blue
+          0x400040, 0x800080, 0xFF00FF, // purple
+          0x404040, 0xFFFFFF, 0x808080, // default
+         }},
+    };
+    auto hex = [](int rgb) {
+        char s[16];
+        snprintf(s, sizeof s, "0x%06X", static_cast<unsigned>(rgb));
+        return std::string(s);
+    };
+    for (const auto &p : palettes) {
+        const int *by_setting = ansi_palette_for_setting(p.setting);
+        for (int i = 0; i < 24; i++) {
+            EXPECT_EQ(hex(p.palette[i]), hex(p.colours[i])) << p.name << " slot " << i;
+            EXPECT_EQ(hex(by_setting[i]), hex(p.colours[i])) << p.name << " by setting, slot " << i;
+        }
+    }
+}
+
 TEST(AnsiParser, SuspendedRecordsOnly)
 {
     sink p;

@@ -14,71 +14,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "loopback_listener.h"
 #include "socket.h"
 
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-
-// Listening socket on 127.0.0.1 with a kernel-chosen port.
-class loopback_listener {
-public:
-    explicit loopback_listener(int receive_buffer = 0)
-    {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        if (receive_buffer > 0) {
-            // Inherited by accepted sockets; must be set before listen().
-            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-        }
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        listen(fd, 4);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~loopback_listener()
-    {
-        if (peer >= 0) {
-            close(peer);
-        }
-        close(fd);
-    }
-    // Accepts the pending connection (bounded wait).
-    bool accept_peer()
-    {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 3000) != 1) {
-            return false;
-        }
-        peer = accept(fd, nullptr, nullptr);
-        return peer >= 0;
-    }
-    // Reads what the peer has within the time limit, until at least min_bytes.
-    std::string read_peer(size_t min_bytes, int timeout_ms = 3000)
-    {
-        std::string out;
-        auto end = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-        while (out.size() < min_bytes && clock_type::now() < end) {
-            pollfd p{peer, POLLIN, 0};
-            if (poll(&p, 1, 20) == 1) {
-                char buf[4096];
-                ssize_t n = recv(peer, buf, sizeof buf, 0);
-                if (n <= 0) {
-                    break;
-                }
-                out.append(buf, static_cast<size_t>(n));
-            }
-        }
-        return out;
-    }
-    int fd = -1;
-    int peer = -1;
-    int port = 0;
-};
 
 class SocketLayer : public ::testing::Test {
 protected:

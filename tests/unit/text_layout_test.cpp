@@ -3,6 +3,9 @@
 // printable character, 0 for the rest) so every break can be worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -303,4 +306,263 @@ TEST(TextLayout, OverlappingFlashesShowTheBrighterChannel)
     store.calc_colorflash_color(); // green flash ends its segment
     store.calc_colorflash_color(); // green flash is dropped; red goes on
     EXPECT_EQ(store.background, vesk_color(255, 0, 0));
+}
+
+// ---- the layout as one scan over the raw text --------------------------------
+
+namespace {
+
+// Widths that are not all the same, so a line can be near the edge without
+// every character being the widest: "i" 3 px, "m" and "W" 12, carriage return
+// and other controls 0, the rest of the printable characters 8.
+void uneven_metrics(vesk_text_layout &store)
+{
+    int widths[256];
+    for (int c = 0; c < 256; c++)
+        widths[c] = (c >= 32 && c <= 126) ? char_w : 0;
+    widths['i'] = 3;
+    widths['m'] = 12;
+    widths['W'] = 12;
+    store.set_metrics(widths, line_h);
+}
+
+int uneven_width(char c)
+{
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == 'i')
+        return 3;
+    if (c == 'm' || c == 'W')
+        return 12;
+    return (u >= 32 && u <= 126) ? char_w : 0;
+}
+
+// The wrapping rule worked out character by character on the whole text, the
+// way a reader would: after each character, while the line is at least W
+// wide, cut it after its last space before the first character that reaches
+// W, else before that character, unless that is the line's first.
+lines reference_layout(const std::string &text, int width, bool wrap)
+{
+    lines out;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            out.push_back(line + "|");
+            line.clear();
+            continue;
+        }
+        line += c;
+        while (wrap) {
+            int sum = 0;
+            size_t cut = std::string::npos, space_cut = std::string::npos;
+            for (size_t k = 0; k < line.size(); k++) {
+                sum += uneven_width(line[k]);
+                if (sum >= width) {
+                    cut = space_cut != std::string::npos ? space_cut : (k > 0 ? k : std::string::npos);
+                    break;
+                }
+                if (line[k] == ' ')
+                    space_cut = k + 1;
+            }
+            if (cut == std::string::npos)
+                break;
+            out.push_back(line.substr(0, cut));
+            line = line.substr(cut);
+        }
+    }
+    out.push_back(line);
+    return out;
+}
+
+// Game-like text: words of varied letters and length (some longer than any
+// pane), single and double spaces, carriage returns, empty lines. With
+// widest_only the words are of the widest letters alone, so lines end
+// exactly at the edge as often as not.
+std::string random_text(std::mt19937 &rng, size_t size, bool widest_only)
+{
+    const std::string letters = widest_only ? "mW" : "abcdefghijklmnopqrstuvwxyzimWWmi";
+    std::string text = widest_only ? "mmmm " : "start ";
+    while (text.size() < size) {
+        int r = static_cast<int>(rng() % 100);
+        if (r < 8) {
+            text += '\n';
+        } else if (r < 10) {
+            text += "\r\n";
+        } else if (r < 25) {
+            text += r < 13 ? "  " : " ";
+        } else {
+            size_t length = r < 27 ? 40 + rng() % 100 : 1 + rng() % 9;
+            for (size_t k = 0; k < length; k++)
+                text += letters[rng() % letters.size()];
+        }
+    }
+    return text;
+}
+
+// The text cut into appends of random sizes, from single bytes to the
+// store's 7,999-byte limit.
+std::vector<std::string> random_pieces(std::mt19937 &rng, const std::string &text)
+{
+    std::vector<std::string> pieces;
+    for (size_t at = 0; at < text.size();) {
+        size_t r = rng() % 10;
+        size_t n = r < 3 ? 1 + rng() % 3 : r < 9 ? 1 + rng() % 200 : 1 + rng() % 7999;
+        n = std::min(n, text.size() - at);
+        pieces.push_back(text.substr(at, n));
+        at += n;
+    }
+    return pieces;
+}
+
+} // namespace
+
+TEST(TextLayout, AppendsAndRelayoutsMatchTheRuleOnTheWholeText)
+{
+    std::mt19937 rng(2024);
+    const int widths[] = {1, 10, 41, 83, 120, 241, 643, 2000};
+    for (int round = 0; round < 16; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string text = random_text(rng, round < 14 ? 3000 : 40000, round % 2 == 1);
+        std::vector<std::string> pieces = random_pieces(rng, text);
+        int first = widths[rng() % 8], second = widths[rng() % 8];
+        bool wrap = round != 3;
+        SCOPED_TRACE("widths " + std::to_string(first) + " then " + std::to_string(second));
+
+        vesk_text_layout store;
+        uneven_metrics(store);
+        store.wrap = wrap;
+        store.set_pane_size(first, 100);
+        for (const auto &p : pieces)
+            store.AppendRawText(p.c_str());
+        // The text never starts with a line feed here (those would be
+        // dropped as leading line feeds).
+        ASSERT_NE(text[0], '\n');
+        EXPECT_EQ(dump(store), reference_layout(text, first, wrap));
+
+        store.set_pane_size(second, 100);
+        EXPECT_EQ(dump(store), reference_layout(text, second, wrap));
+
+        // The same appends made at the second width from the start.
+        vesk_text_layout fresh;
+        uneven_metrics(fresh);
+        fresh.wrap = wrap;
+        fresh.set_pane_size(second, 100);
+        for (const auto &p : pieces)
+            fresh.AppendRawText(p.c_str());
+        EXPECT_EQ(dump(fresh), dump(store));
+        if (testing::Test::HasFailure())
+            break;
+    }
+}
+
+TEST(TextLayout, ChunkBoundariesTable)
+{
+    const std::string a7999(7999, 'a'), b7999(7999, 'b');
+    const layout_case cases[] = {
+        {"the break is at a space several appends back", 81, true, {"aa b", "b", "bbbb", "bbb", "x\n"},
+         {"aa ", "bbbbbbbbbx|", ""}},
+        {"a line feed alone ends the line of the appends before", 1000, true, {"ab", "cd", "\n", "ef"},
+         {"abcd|", "ef"}},
+        {"a line feed ending an append, more text in the next", 1000, true, {"ab\n", "cd\n", "e"},
+         {"ab|", "cd|", "e"}},
+        {"a space at the very end of an append is the break", 41, true, {"abc ", "defgh"}, {"abc ", "defgh"}},
+        {"an unbreakable first character stays unbroken across appends", 5, true, {"ab", "cd", "\nx"},
+         {"abcd|", "x"}},
+        {"7,999-byte appends fill several raw blocks without a line feed", 1000, false,
+         {a7999, b7999, a7999, b7999, a7999, b7999, a7999, b7999, a7999, "z"},
+         {a7999 + b7999 + a7999 + b7999 + a7999 + b7999 + a7999 + b7999 + a7999 + "z"}},
+        {"an 8,000-byte append keeps 7,999 and the next follows on", 1000, false, {a7999 + "c", "d\ne"},
+         {a7999 + "d|", "e"}},
+        {"tab after a line feed in an earlier append counts from there", 1000, true, {"xyz\nab", "\tX"},
+         {"xyz|", "ab      X"}},
+        {"tab after a carriage return counts from it", 1000, true, {"abc\rd", "\tX"}, {"abc\rd       X"}},
+        {"tab column after a cut append counts every byte", 1000, false, {a7999 + "a", "\tX"},
+         {a7999 + "        X"}},
+        {"bytes 128..255 with a tab", 1000, true, {"\xe9\t\xe8"}, {"e       e"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        vesk_text_layout store;
+        mono_metrics(store);
+        store.wrap = c.wrap;
+        store.set_pane_size(c.width, 100);
+        for (const auto &a : c.appends)
+            store.AppendRawText(a.c_str());
+        EXPECT_EQ(dump(store), c.expected);
+        // The raw chunk list holds the appends as converted, one chunk each.
+        size_t chunks = 0;
+        for (const vesk_textctrl_chunk *raw = store.get_raw_chunks(); raw; raw = raw->next) {
+            EXPECT_EQ(raw->length, strlen(raw->text));
+            chunks++;
+        }
+        EXPECT_EQ(chunks, c.appends.size());
+    }
+    // A line of 9 x 7,999 + 1 bytes is one line of that width.
+    vesk_text_layout store;
+    mono_metrics(store);
+    store.wrap = false;
+    for (int i = 0; i < 9; i++)
+        store.AppendRawText(a7999.c_str());
+    EXPECT_EQ(store.line_width(store.get_line(0)), 9 * 7999 * char_w);
+}
+
+TEST(TextLayout, LineIndexKeepsEveryLineAcrossGrowthSteps)
+{
+    vesk_text_layout store;
+    mono_metrics(store);
+    store.set_pane_size(1000, 100);
+    const int n = 5 * vesk_text_layout::line_index_step + 3;
+    for (int i = 0; i < n; i++)
+        store.AppendRawText((std::to_string(i) + "\n").c_str());
+    ASSERT_EQ(store.get_last_line(), n);
+    int wrong = 0;
+    for (int i = 0; i < n; i++) {
+        const vesk_textctrl_line *line = store.get_line(i);
+        wrong += line_text(line) != std::to_string(i) || !line->ended;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(line_text(store.get_line(n)), "");
+
+    // Narrower: every number of up to 5 digits still fits (6 characters do
+    // not fit in 41 px), so the same lines come back after the re-layout.
+    store.set_pane_size(41, 100);
+    ASSERT_EQ(store.get_last_line(), n);
+    EXPECT_EQ(line_text(store.get_line(n - 1)), std::to_string(n - 1));
+    EXPECT_EQ(line_text(store.get_line(vesk_text_layout::line_index_step)),
+              std::to_string(vesk_text_layout::line_index_step));
+}
+
+TEST(TextLayout, ClearThenAppendKeepsNothingOld)
+{
+    vesk_text_layout store;
+    mono_metrics(store);
+    store.set_pane_size(41, 100);
+    std::string long_text;
+    for (int i = 0; i < 2000; i++)
+        long_text += "old words\n";
+    for (size_t at = 0; at < long_text.size(); at += 999)
+        store.AppendRawText(long_text.substr(at, 999).c_str());
+    ASSERT_GT(store.get_last_line(), 2000);
+    store.Clear();
+    store.AppendRawText("new\ntext");
+    EXPECT_EQ(dump(store), (lines{"new|", "text"}));
+    store.set_pane_size(1000, 100);
+    EXPECT_EQ(dump(store), (lines{"new|", "text"}));
+    std::string raw;
+    for (const vesk_textctrl_chunk *c = store.get_raw_chunks(); c; c = c->next)
+        raw += c->text;
+    EXPECT_EQ(raw, "new\ntext");
+}
+
+TEST(TextLayout, LinesStayValidForTheGivenNumberOfCalls)
+{
+    vesk_text_layout store;
+    mono_metrics(store);
+    store.set_pane_size(1000, 100);
+    store.AppendRawText("zero\none\ntwo\nthree\nfour");
+    const vesk_textctrl_line *first = store.get_line(0);
+    for (int i = 1; i < vesk_text_layout::line_slots; i++)
+        store.get_line(i);
+    EXPECT_EQ(line_text(first), "zero");
+    EXPECT_EQ(store.get_line(-1), nullptr);
+    EXPECT_EQ(store.get_line(1000)->first, nullptr);
 }
