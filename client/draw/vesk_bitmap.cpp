@@ -148,37 +148,11 @@ void blit_glyph_opaque(const pixel_access &dst, const pixel_access &src, int x, 
     }
 }
 
-// Channels inside 0..255 (every colour the client uses) make both products
-// of the blend rule non-negative and small, so it runs in 32 bits with a
-// shift; other values keep the exact 64-bit rule.
-inline bool in_byte_range(const vesk_color &c)
-{
-    return c.red >= 0 && c.red <= 255 && c.green >= 0 && c.green <= 255 && c.blue >= 0 && c.blue <= 255;
-}
-
 void blit_glyph_transparent(const pixel_access &dst, const pixel_access &src, int x, int y, const vesk_color &fg)
 {
     clipped_block b;
     if (!clip_block(src.width, src.height, dst.width, dst.height, x, y, b))
         return;
-    if (in_byte_range(fg)) {
-        const uint32_t fr = static_cast<uint32_t>(fg.red), fgr = static_cast<uint32_t>(fg.green),
-                       fb = static_cast<uint32_t>(fg.blue);
-        for (int row = 0; row < b.h; ++row) {
-            const unsigned char *s = src.at(b.sx, b.sy + row);
-            unsigned char *d = dst.at(b.dx, b.dy + row);
-            for (int col = 0; col < b.w; ++col, s += 4, d += 4) {
-                uint32_t m = s[CH_G];
-                if (m == 0)
-                    continue;
-                uint32_t n = 255 - m;
-                d[CH_R] = static_cast<unsigned char>((m * fr + n * d[CH_R]) >> 8);
-                d[CH_G] = static_cast<unsigned char>((m * fgr + n * d[CH_G]) >> 8);
-                d[CH_B] = static_cast<unsigned char>((m * fb + n * d[CH_B]) >> 8);
-            }
-        }
-        return;
-    }
     for (int row = 0; row < b.h; ++row) {
         const unsigned char *s = src.at(b.sx, b.sy + row);
         unsigned char *d = dst.at(b.dx, b.dy + row);

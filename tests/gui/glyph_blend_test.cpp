@@ -1,7 +1,7 @@
 // Transparent glyph blending against its written rule, for every coverage
-// level and a spread of colours under it, with ink colours inside 0..255
-// (the 32-bit road) and outside (the 64-bit one):
-//   m == 0 ? dst : (m * fg + (255 - m) * dst) / 256, low 8 bits kept.
+// level and a spread of colours under it, with ink colours inside 0..255 and
+// outside (channels are plain integers; the low 8 bits of the result stay):
+//   m == 0 ? dst : (m * fg + (255 - m) * dst) / 256
 #include <gtest/gtest.h>
 
 #include <cstdint>
