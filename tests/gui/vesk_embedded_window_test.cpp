@@ -520,13 +520,22 @@ TEST_F(PaneTest, RequestsBeforeTheRepaintMakeOne)
 {
     test_pane *pane = make();
     ASSERT_TRUE(wait_for([&] { return pane->IsShownOnScreen() && pane->paints > 0; }));
-    int paints = pane->paints;
+    // Paint events (windows of other tests come and go on the display) also
+    // render the pane; they are counted apart. This handler runs before the
+    // pane's own, bound earlier.
+    int paint_events = 0;
+    pane->Bind(wxEVT_PAINT, [&](wxPaintEvent &event) {
+        ++paint_events;
+        event.Skip();
+    });
+    auto requested = [&] { return pane->paints - paint_events; };
+    int before = requested();
     pane->request_repaint();
     pane->request_repaint();
     pane->request_repaint();
-    EXPECT_EQ(pane->paints, paints); // not at once
-    ASSERT_TRUE(wait_for([&] { return pane->paints > paints; }));
+    EXPECT_EQ(requested(), before); // not at once
+    ASSERT_TRUE(wait_for([&] { return requested() > before; }));
     for (int i = 0; i < 10; i++)
         wxTheApp->Yield(true);
-    EXPECT_EQ(pane->paints, paints + 1);
+    EXPECT_EQ(requested(), before + 1);
 }
