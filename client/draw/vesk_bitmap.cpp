@@ -326,6 +326,30 @@ void vesk_bitmap::DrawLine(int x1, int y1, int x2, int y2, const vesk_color &col
     line(px, x1, y1, x2, y2, color);
 }
 
+// The three channels of a gradient in 8.8 fixed point: they start at c1 and
+// move by (c2 - c1) * 256 / steps, truncated toward zero, at every step().
+namespace {
+struct fixed_gradient {
+    int64_t acc[3], inc[3];
+    fixed_gradient(const vesk_color &c1, const vesk_color &c2, int64_t steps)
+    {
+        const int32_t from[3] = {c1.red, c1.green, c1.blue}, to[3] = {c2.red, c2.green, c2.blue};
+        for (int i = 0; i < 3; i++) {
+            acc[i] = static_cast<int64_t>(from[i]) * 256;
+            inc[i] = (static_cast<int64_t>(to[i]) * 256 - acc[i]) / steps;
+        }
+    }
+    void step()
+    {
+        for (int i = 0; i < 3; i++)
+            acc[i] += inc[i];
+    }
+    int red() const { return static_cast<int>(acc[0] / 256); }
+    int green() const { return static_cast<int>(acc[1] / 256); }
+    int blue() const { return static_cast<int>(acc[2] / 256); }
+};
+}  // namespace
+
 // Colours are carried in 8.8 fixed point from c1; each pixel after the first
 // adds one step of (c2 - c1) / pixels, so the last pixel stops one step short
 // of c2. The minor coordinate moves when the running error reaches zero
@@ -343,20 +367,11 @@ void vesk_bitmap::DrawGradientLine(int x1, int y1, int x2, int y2, const vesk_co
         return;
     int64_t dx = std::llabs(static_cast<int64_t>(x2) - x1);
     int64_t dy = std::llabs(static_cast<int64_t>(y2) - y1);
-    int64_t r = static_cast<int64_t>(c1.red) * 256;
-    int64_t g = static_cast<int64_t>(c1.green) * 256;
-    int64_t b = static_cast<int64_t>(c1.blue) * 256;
-    int64_t steps = (dx > dy ? dx : dy) + 1;
-    int64_t rstep = (static_cast<int64_t>(c2.red) * 256 - static_cast<int64_t>(c1.red) * 256) / steps;
-    int64_t gstep = (static_cast<int64_t>(c2.green) * 256 - static_cast<int64_t>(c1.green) * 256) / steps;
-    int64_t bstep = (static_cast<int64_t>(c2.blue) * 256 - static_cast<int64_t>(c1.blue) * 256) / steps;
+    fixed_gradient grad(c1, c2, (dx > dy ? dx : dy) + 1);
     auto draw = [&](int64_t x, int64_t y) {
         if (x >= 0 && x < px.width && y >= 0 && y < px.height)
-            put_rgb(px.at(static_cast<int>(x), static_cast<int>(y)), static_cast<int>(r / 256),
-                    static_cast<int>(g / 256), static_cast<int>(b / 256));
-        r += rstep;
-        g += gstep;
-        b += bstep;
+            put_rgb(px.at(static_cast<int>(x), static_cast<int>(y)), grad.red(), grad.green(), grad.blue());
+        grad.step();
     };
     if (dx > dy) {
         int ystep = y2 > y1 ? 1 : -1;
@@ -405,30 +420,6 @@ void vesk_bitmap::DrawFilledRectangle(int x1, int y1, int x2, int y2, const vesk
             put_rgb(p, color.red, color.green, color.blue);
     }
 }
-
-// The three channels of a gradient in 8.8 fixed point: they start at c1 and
-// move by (c2 - c1) * 256 / steps, truncated toward zero, at every step().
-namespace {
-struct fixed_gradient {
-    int64_t acc[3], inc[3];
-    fixed_gradient(const vesk_color &c1, const vesk_color &c2, int64_t steps)
-    {
-        const int32_t from[3] = {c1.red, c1.green, c1.blue}, to[3] = {c2.red, c2.green, c2.blue};
-        for (int i = 0; i < 3; i++) {
-            acc[i] = static_cast<int64_t>(from[i]) * 256;
-            inc[i] = (static_cast<int64_t>(to[i]) * 256 - acc[i]) / steps;
-        }
-    }
-    void step()
-    {
-        for (int i = 0; i < 3; i++)
-            acc[i] += inc[i];
-    }
-    int red() const { return static_cast<int>(acc[0] / 256); }
-    int green() const { return static_cast<int>(acc[1] / 256); }
-    int blue() const { return static_cast<int>(acc[2] / 256); }
-};
-}  // namespace
 
 // Gradient rectangles step in 8.8 fixed point over (span + 2) steps counted
 // from the unclipped corners; the step is added before each drawn row (or
