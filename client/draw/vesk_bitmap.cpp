@@ -414,10 +414,24 @@ void vesk_bitmap::DrawFilledRectangle(int x1, int y1, int x2, int y2, const vesk
     clipped_rect r;
     if (!clip_rect(x1, y1, x2, y2, px.width, px.height, r))
         return;
+    // Whole pixels at a time: the colour's three channels replace a pixel's,
+    // its alpha stays (the same as put_rgb byte by byte, in a loop the
+    // compiler can widen).
+    unsigned char colour_bytes[4] = {0, 0, 0, 0}, alpha_bytes[4] = {0, 0, 0, 0};
+    put_rgb(colour_bytes, color.red, color.green, color.blue);
+    alpha_bytes[CH_A] = 255;
+    uint32_t colour_word, alpha_mask;
+    memcpy(&colour_word, colour_bytes, 4);
+    memcpy(&alpha_mask, alpha_bytes, 4);
+    const int n = r.cx2 - r.cx1 + 1;
     for (int y = r.cy1; y <= r.cy2; ++y) {
         unsigned char *p = px.at(r.cx1, y);
-        for (int x = r.cx1; x <= r.cx2; ++x, p += 4)
-            put_rgb(p, color.red, color.green, color.blue);
+        for (int x = 0; x < n; ++x, p += 4) {
+            uint32_t word;
+            memcpy(&word, p, 4);
+            word = (word & alpha_mask) | colour_word;
+            memcpy(p, &word, 4);
+        }
     }
 }
 
