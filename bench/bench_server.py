@@ -437,8 +437,8 @@ def run_phase(name, args, session, server, port):
     return result
 
 
-def fmt(value, spec):
-    return "-" if value is None else format(value, spec)
+def fmt(value, pattern):
+    return "-" if value is None else format(value, pattern)
 
 
 def report(r):

@@ -488,6 +488,14 @@ void vesk_text_layout::layout_from(vesk_textctrl_chunk *chunk, uint64_t offset, 
         const unsigned char *text = reinterpret_cast<const unsigned char *>(chunk->text);
         unsigned length = chunk->length;
         unsigned i = from;
+        // Goes back to raw position `at` (a line's start) to scan from there.
+        auto rescan_from = [&](uint64_t at) {
+            offset = position_offset(at);
+            chunk = raw_chunk_at(offset);
+            text = reinterpret_cast<const unsigned char *>(chunk->text);
+            length = chunk->length;
+            i = position_byte(at);
+        };
         while (i < length) {
             if (!wrapping || unbreakable) {
                 // Widths do not matter until the next line feed.
@@ -520,11 +528,7 @@ void vesk_text_layout::layout_from(vesk_textctrl_chunk *chunk, uint64_t offset, 
                     chars = 0;
                     bound = false;
                     exact = true;
-                    offset = position_offset(at);
-                    chunk = raw_chunk_at(offset);
-                    text = reinterpret_cast<const unsigned char *>(chunk->text);
-                    length = chunk->length;
-                    i = position_byte(at);
+                    rescan_from(at);
                     continue;
                 } else {
                     exact = true;
@@ -560,11 +564,7 @@ void vesk_text_layout::layout_from(vesk_textctrl_chunk *chunk, uint64_t offset, 
                 space = false;
                 chars = 0;
                 exact = false;
-                offset = position_offset(at);
-                chunk = raw_chunk_at(offset);
-                text = reinterpret_cast<const unsigned char *>(chunk->text);
-                length = chunk->length;
-                i = position_byte(at);
+                rescan_from(at);
                 continue;
             }
             if (c == ' ' || c == '\t') {

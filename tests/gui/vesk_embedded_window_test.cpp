@@ -164,12 +164,12 @@ TEST_F(PaneTest, ToolkitResizesFollowTheProtocol)
     EXPECT_EQ(pane->resizes, (std::vector<int>{1, 1, 0}));
 }
 
-// The colour of the middle of the pane as the display shows it, read from
-// the X server by another process (the toolkit's own screen DC returns stale
-// pixels under GTK3).
-static vesk_color on_screen(wxWindow *pane)
+// The colour the display shows at a point of the pane, read from the X
+// server by another process (the toolkit's own screen DC returns stale pixels
+// under GTK3).
+static vesk_color on_screen_at(wxWindow *pane, wxPoint at)
 {
-    wxPoint at = pane->GetScreenPosition() + wxPoint(pane->GetSize().x / 2, pane->GetSize().y / 2);
+    at = pane->ClientToScreen(at);
     std::string command = "import -window root -crop 1x1+" + std::to_string(at.x) + "+" + std::to_string(at.y) +
                           " -depth 8 rgb:- 2>/dev/null";
     FILE *pipe = popen(command.c_str(), "r");
@@ -179,6 +179,12 @@ static vesk_color on_screen(wxWindow *pane)
     size_t got = fread(rgb, 1, 3, pipe);
     pclose(pipe);
     return got == 3 ? vesk_color(rgb[0], rgb[1], rgb[2]) : vesk_color(-1, -1, -1);
+}
+
+// The colour of the middle of the pane as the display shows it.
+static vesk_color on_screen(wxWindow *pane)
+{
+    return on_screen_at(pane, wxPoint(pane->GetClientSize().x / 2, pane->GetClientSize().y / 2));
 }
 
 // A round trip to the X server (the pointer query waits for its reply): every
@@ -443,21 +449,6 @@ public:
     vesk_color colour;
     int paints = 0;
 };
-
-// The colour the display shows at a point of the pane (see on_screen).
-vesk_color on_screen_at(wxWindow *pane, wxPoint at)
-{
-    at = pane->ClientToScreen(at);
-    std::string command = "import -window root -crop 1x1+" + std::to_string(at.x) + "+" + std::to_string(at.y) +
-                          " -depth 8 rgb:- 2>/dev/null";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return vesk_color(-1, -1, -1);
-    unsigned char rgb[3];
-    size_t got = fread(rgb, 1, 3, pipe);
-    pclose(pipe);
-    return got == 3 ? vesk_color(rgb[0], rgb[1], rgb[2]) : vesk_color(-1, -1, -1);
-}
 
 } // namespace
 

@@ -54,6 +54,16 @@ struct layout_case {
     lines expected;
 };
 
+// Monospaced metrics, the case's wrap and width, then its appends in order.
+void lay_out(vesk_text_layout &store, const layout_case &c)
+{
+    mono_metrics(store);
+    store.wrap = c.wrap;
+    store.set_pane_size(c.width, 100);
+    for (const auto &a : c.appends)
+        store.AppendRawText(a.c_str());
+}
+
 } // namespace
 
 TEST(TextLayout, WrapsAndExpandsAsTabled)
@@ -88,11 +98,7 @@ TEST(TextLayout, WrapsAndExpandsAsTabled)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         vesk_text_layout store;
-        mono_metrics(store);
-        store.wrap = c.wrap;
-        store.set_pane_size(c.width, 100);
-        for (const auto &a : c.appends)
-            store.AppendRawText(a.c_str());
+        lay_out(store, c);
         EXPECT_EQ(dump(store), c.expected);
         for (int i = 0; i <= store.get_last_line(); i++) {
             if (c.wrap && store.line_width(store.get_line(i)) >= c.width && c.width > char_w)
@@ -482,11 +488,7 @@ TEST(TextLayout, ChunkBoundariesTable)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         vesk_text_layout store;
-        mono_metrics(store);
-        store.wrap = c.wrap;
-        store.set_pane_size(c.width, 100);
-        for (const auto &a : c.appends)
-            store.AppendRawText(a.c_str());
+        lay_out(store, c);
         EXPECT_EQ(dump(store), c.expected);
         // The raw chunk list holds the appends as converted, one chunk each.
         size_t chunks = 0;
