@@ -250,21 +250,24 @@ void vesk_xml_reader::skip_data()
 {
     if (!in || !stack)
         return;
-    const vesk_xml_stack_node *remembered = stack;
+    // Skipped elements only need counting: their names are never looked at.
+    // A counter instead of a node per level keeps a file of deeply nested
+    // elements (which the client never writes) from costing memory and time.
+    long long depth = 0;
     char text[XML_TAG_SCRATCH];
     for (;;) {
         if (xml_skip_to_open(in) == EOF)
             return;
         if (xml_read_until(in, text, (int)sizeof(text), "<>") == EOF)
             return;
-        if (text[0] == '/') {
-            vesk_xml_stack_node *n = xml_pop(&stack);
-            bool done = (n == remembered) || !n;
-            delete n;
-            if (done)
-                return;
+        if (text[0] != '/') {
+            depth++;
+        } else if (depth > 0) {
+            depth--;
         } else {
-            xml_push(&stack, text);
+            // The closing tag of the element being skipped.
+            delete xml_pop(&stack);
+            return;
         }
     }
 }

@@ -178,6 +178,40 @@ TEST(VeskXmlReader, SkipDataSkipsNestedElementsOnly)
     EXPECT_EQ(t.r.read_tag(tag, sizeof(tag)), 0);
 }
 
+TEST(VeskXmlReader, DeeplyNestedSkippedElementsAndWhatFollows)
+{
+    // 100,000 levels inside an unknown element, then a known value; and the
+    // same nesting never closed, cut by the end of the file.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<n>";
+    std::string closed = deep;
+    for (int i = 0; i < 100000; ++i)
+        closed += "</n>";
+    struct {
+        std::string text;
+        bool value_after;
+    } cases[] = {
+        {"<cfg><unknown>" + closed + "</unknown><font_size>12</font_size></cfg>", true},
+        {"<cfg><unknown>" + deep, false},
+    };
+    for (const auto &c : cases) {
+        text_reader t(c.text);
+        char tag[100];
+        ASSERT_EQ(t.r.read_tag(tag, sizeof(tag)), 1);
+        ASSERT_EQ(t.r.read_tag(tag, sizeof(tag)), 1);
+        t.r.skip_data();
+        int v = 0;
+        if (c.value_after) {
+            ASSERT_EQ(t.r.read_tag(tag, sizeof(tag)), 1);
+            EXPECT_STREQ(tag, "font_size");
+            EXPECT_TRUE(t.r.read_data(&v));
+            EXPECT_EQ(v, 12);
+        }
+        EXPECT_EQ(t.r.read_tag(tag, sizeof(tag)), 0);
+    }
+}
+
 TEST(VeskXmlReader, EndOfFileEndsEverything)
 {
     // Cut inside a value, inside a tag, and inside a skipped element.
