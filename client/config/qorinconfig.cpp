@@ -1193,6 +1193,7 @@ void load_system_config()
 int save_system_config()
 {
     wxFileConfig *store = open_preferences_store();
+    int store_written = 0;
     if (store) {
         store->Write("uuid", wxString(global_uuid, wxConvISO8859_1));
         long values[] = {global_uuid_create_time, global_last_voting_time,
@@ -1216,11 +1217,11 @@ int save_system_config()
                 config_delete_entry(store, "main", url_entry);
             }
         }
-        close_preferences_store(store);
+        store_written = close_preferences_store(store);
     }
 
     if (!global_config_directory_path)
-        return store ? 1 : 0;
+        return store_written;
     char path[PATH_BUFFER];
     if (!build_path(path, global_config_directory_path, "morvane.cfg"))
         return 0;
@@ -1234,5 +1235,5 @@ int save_system_config()
     // Even when a character file failed, what the main file holds so far
     // (current configuration and sound switch) is complete and readable.
     int main_written = file.commit();
-    return (all_written && main_written && store) ? 1 : 0;
+    return (all_written && main_written && store_written) ? 1 : 0;
 }

@@ -8,8 +8,10 @@
 #include <wx/convauto.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "qorinconfig.h"
+#include "vesk_xml.h"
 
 enum { STORE_KEY_MAX = 7999 };
 
@@ -67,10 +69,30 @@ wxFileConfig *open_preferences_store()
     return store;
 }
 
-void close_preferences_store(wxFileConfig *store)
+int close_preferences_store(wxFileConfig *store)
 {
+    if (!store)
+        return 0;
     wxLogNull quiet;
+    // The toolkit's own flush removes the old file before renaming the new one
+    // into place, so a crash at that moment loses the whole store. The content
+    // is written here instead, on every close, through the same replace-by-rename as every
+    // other file of the client; the store is then closed without saving.
+    int written = 0;
+    wxMemoryOutputStream content;
+    if (store->Save(content, wxConvAuto())) {
+        const wxString where = preferences_store_path();
+        wxScopedCharBuffer path = where.utf8_str();
+        vesk_safe_file file;
+        FILE *f = file.open(path.data());
+        const wxStreamBuffer *bytes = content.GetOutputStreamBuffer();
+        size_t length = content.GetLength();
+        if (f && (length == 0 || fwrite(bytes->GetBufferStart(), 1, length, f) == length))
+            written = file.commit();
+    }
+    store->DisableAutoSave();
     delete store;
+    return written;
 }
 
 wxString config_key(const char *group, const char *entry)

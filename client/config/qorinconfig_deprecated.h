@@ -18,9 +18,10 @@
 class wxFileConfig;
 
 // Opens the store (creating its folder), or null when there is no place for
-// it. Closing writes it back and frees it.
+// it. Closing writes it back (replace-by-rename) and frees it; 1 when the
+// write succeeded.
 wxFileConfig *open_preferences_store();
-void close_preferences_store(wxFileConfig *store);
+int close_preferences_store(wxFileConfig *store);
 
 // The store key of group and entry.
 wxString config_key(const char *group, const char *entry);

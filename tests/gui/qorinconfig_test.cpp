@@ -9,6 +9,7 @@
 // other tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <wx/fileconf.h>
@@ -522,6 +525,56 @@ TEST_F(ConfigTest, SaveFailingPartWayKeepsThePreviousFiles)
     QorinConfig::load_system_config_file();
     EXPECT_EQ(QorinConfig::GetName(), "Arwen");
     EXPECT_EQ(QorinConfig::GetFontSize(), 12);
+}
+
+TEST_F(ConfigTest, SaveKilledAtRandomMomentsLeavesTheOldOrTheNewFiles)
+{
+    // A child process saves over and over, the font size switching between 12
+    // and 13, and is killed (SIGKILL, as a crash or a power cut) at a random
+    // moment; every file is then whole: the old content or one of the saved ones.
+    use_directory();
+    qorinconfig c = arwen();
+    QorinConfig::add(&c);
+    loaded_config_name = "Arwen";
+    const std::string files[] = {dir + "/Arwen.cfg", dir + "/morvane.cfg", store_path()};
+    std::vector<std::string> whole[3];
+    for (int size : {11, 12, 13}) {
+        QorinConfig::get("Arwen")->font_size = size;
+        ASSERT_EQ(save_system_config(), 1);
+        for (int i = 0; i < 3; ++i)
+            whole[i].push_back(read_file(files[i]));
+    }
+    ASSERT_NE(whole[0][1], whole[0][2]);
+
+    unsigned seed = 20261214;
+    int changed = 0;
+    const int rounds = 100;
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < 3; ++i)
+            write_file(files[i], whole[i][0]);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 0; n < 100000; ++n) {
+                QorinConfig::get("Arwen")->font_size = 12 + n % 2;
+                save_system_config();
+            }
+            _exit(0);
+        }
+        usleep(rand_r(&seed) % 60000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        for (int i = 0; i < 3; ++i) {
+            std::string now = read_file(files[i]);
+            EXPECT_NE(std::find(whole[i].begin(), whole[i].end(), now), whole[i].end())
+                << files[i] << " cut in round " << round << ":\n" << now;
+        }
+        if (read_file(files[0]) != whole[0][0])
+            changed++;
+    }
+    // The kills fell both inside the first save and after it.
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, rounds);
 }
 
 TEST_F(ConfigTest, NamesWithSlashHaveNoCharacterFile)
