@@ -1,0 +1,49 @@
+#!/bin/sh
+# Builds the libFuzzer programs (clang, ASan, UBSan) in build-fuzz/ and runs
+# each on its corpus in fuzz/corpus/<name>/ for a bounded time or number of
+# runs. New inputs the fuzzer finds go to build-fuzz/corpus/<name>/, crashes
+# to build-fuzz/findings/<name>/. A finding makes the script fail.
+#
+#   scripts/fuzz.sh                 5 seconds each (what CI runs)
+#   FUZZ_SECONDS=600 scripts/fuzz.sh
+#   FUZZ_RUNS=10000000 scripts/fuzz.sh   a number of executions each instead
+#   scripts/fuzz.sh fuzz_ansi ...   only these programs
+set -e
+cd "$(dirname "$0")/.."
+SECONDS_EACH=${FUZZ_SECONDS:-5}
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_FUZZ=ON \
+    -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j"$JOBS" --target fuzz_all
+
+if [ $# -gt 0 ]; then
+    targets="$*"
+else
+    targets=$(cd build-fuzz && ls fuzz_* 2>/dev/null | grep -v '\.' || true)
+fi
+export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+for t in $targets; do
+    name=${t#fuzz_}
+    mkdir -p "build-fuzz/corpus/$name" "build-fuzz/findings/$name"
+    seeds="fuzz/corpus/$name"
+    [ -d "$seeds" ] || seeds=""
+    if [ -n "$FUZZ_RUNS" ]; then
+        limit="-runs=$FUZZ_RUNS"
+    else
+        limit="-max_total_time=$SECONDS_EACH"
+    fi
+    log="build-fuzz/findings/$name/log.txt"
+    if "build-fuzz/$t" $limit -max_len=16384 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/findings/$name/" "build-fuzz/corpus/$name" $seeds >"$log" 2>&1; then
+        runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+        echo "$t: ${runs:-?} runs, nothing found"
+    else
+        echo "$t: FINDING (see $log)"
+        tail -n 30 "$log"
+        status=1
+    fi
+done
+exit $status
