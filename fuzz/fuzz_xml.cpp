@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fgetc(f);
     {
         vesk_xml_reader r(f);
-        walk(r, 0);
+        // A closing tag at the top ends one walk; what follows is read on.
+        while (!feof(f))
+            walk(r, 0);
         char tag[10];
         FUZZ_CHECK(r.read_tag(tag, sizeof(tag)) == 0);
     }
