@@ -397,6 +397,7 @@ void vesk_mw::socket_connect(const char *port_text)
     // The hint bar's command buttons are disabled here once the hint bar exists.
 
     display_set_default_colors();
+    main_display->abandon_escape();
     main_display->write("\n");
     main_display->write(SOCKET_MSG_CONNECTING);
     global_socket_fd = socket_open(connect_address, port, global_uuid);

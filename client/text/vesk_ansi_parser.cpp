@@ -286,6 +286,13 @@ void vesk_ansi_parser::reset_colors()
     process_ansi_color();
 }
 
+void vesk_ansi_parser::abandon_escape()
+{
+    mode = MODE_TEXT;
+    bracket = false;
+    accumulator = 0;
+}
+
 void vesk_ansi_parser::resync_colors()
 {
     last_attribute = -1;

@@ -81,6 +81,9 @@ public:
     void write(const char *text);
     void set_color(int attribute_code, int color_code);
     void reset_colors();
+    // Back to plain text, dropping an escape sequence in progress: a new
+    // connection must not finish an escape that the last one broke off.
+    void abandon_escape();
     void resync_colors();
     void process_ansi_code(int byte);
     void process_ansi_code(uint32_t parameter, int final_byte);
