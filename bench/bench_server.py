@@ -178,7 +178,7 @@ def on_signal(signum, frame):
 
 
 class Client:
-    def __init__(self, path, home, log_path, port, pid_file):
+    def __init__(self, path, home, log_path, port, pid_file, tick_log=None):
         for sub in ("", "/.config", "/.cache", "/.local/share"):
             os.makedirs(home + sub, exist_ok=True)
         env = dict(os.environ)
@@ -193,6 +193,8 @@ class Client:
             "MORVANE_SERVER": "127.0.0.1:%d" % port,
             "MORVANE_WEB": "127.0.0.1:1",  # nothing listens: downloads fail at once
         })
+        if tick_log:
+            env["MORVANE_TICK_LOG"] = tick_log  # the main loop's tick gaps, every 250 ticks
         self.log = open(log_path, "ab")
         # Its own session and process group: a Ctrl-C on the terminal reaches
         # the scripts, which then end the client themselves, in order.
@@ -348,7 +350,8 @@ def run_phase(name, args, session, server, port):
     home = os.path.join(args.dir, "home-" + name)
     log = os.path.join(args.dir, "client-%s.log" % name)
     result = {"phase": name, "log": log}
-    client = Client(args.client, home, log, port, os.path.join(args.dir, "client.pid"))
+    tick_log = os.path.join(args.dir, "ticks-%s.txt" % name)
+    client = Client(args.client, home, log, port, os.path.join(args.dir, "client.pid"), tick_log)
     conn = None
     try:
         conn = accept_client(server, client, 60)
@@ -434,6 +437,11 @@ def run_phase(name, args, session, server, port):
         if conn is not None:
             conn.close()
         client.stop()
+    try:
+        with open(tick_log) as f:
+            result["ticks"] = f.read().strip()
+    except OSError:
+        result["ticks"] = None
     return result
 
 
@@ -458,6 +466,8 @@ def report(r):
             print("  bytes written       %d, unread at the end: %s" % (r["bytes"], r["unread_at_end"]))
         print("  wall                %.2f s" % r["wall_s"])
         print("  client CPU          %.2f s, %.2f %% of one core" % (r["cpu_s"], 100.0 * r["cpu_s"] / r["wall_s"]))
+    if r.get("ticks"):
+        print("  tick gaps (ms)      %s" % r["ticks"])
     print("  RSS                 start %s MiB, end %s MiB, peak (VmHWM) %s MiB"
           % (fmt(r["start_rss"], ".1f"), fmt(r["end_rss"], ".1f"), fmt(r["peak_rss"], ".1f")), flush=True)
 

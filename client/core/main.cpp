@@ -7,6 +7,8 @@
 
 #include "main.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +18,7 @@
 #include "browser_address.h"
 #include "qorinconfig.h"
 #include "socket.h"
+#include "tick_stats.h"
 #include "util.h"
 #include "vesk_ansi_display.h"
 #include "vesk_font.h"
@@ -98,8 +101,29 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     // part of the client the setting is left as the player stored it.
 }
 
+// MORVANE_TICK_LOG=FILE: the main loop's tick gaps are measured and their
+// summary written to FILE every 250 ticks and when the window goes (for the
+// benchmarks, which end the client with a signal).
+static tick_stats *tick_log_stats()
+{
+    static tick_stats *stats = getenv("MORVANE_TICK_LOG") ? new tick_stats : nullptr;
+    return stats;
+}
+
+static void write_tick_log()
+{
+    tick_stats *stats = tick_log_stats();
+    if (!stats)
+        return;
+    if (FILE *f = fopen(getenv("MORVANE_TICK_LOG"), "w")) {
+        fprintf(f, "%s\n", stats->summary().c_str());
+        fclose(f);
+    }
+}
+
 vesk_mw::~vesk_mw()
 {
+    write_tick_log();
     main_timer.Stop();
     ping_timer.Stop();
     save_timer.Stop();
@@ -115,6 +139,13 @@ vesk_mw::~vesk_mw()
 
 void vesk_mw::OnTimer(wxTimerEvent &)
 {
+    if (tick_stats *stats = tick_log_stats()) {
+        stats->tick(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+        if (stats->intervals() % 250 == 0)
+            write_tick_log();
+    }
     if (!mw_constructor_finished)
         return;
     socket_handler();
