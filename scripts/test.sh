@@ -10,6 +10,8 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$JOBS"
 (cd build && ../scripts/with-xvfb.sh ctest --output-on-failure --timeout 300 -j"$JOBS")
+# The Debian package installs, starts and is removed again.
+./scripts/package_check.sh
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON -DMORVANE_BENCH=OFF
 cmake --build build-asan -j"$JOBS"
