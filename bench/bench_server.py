@@ -13,6 +13,8 @@ Phases:
   trickle  the same text at BENCH_TRICKLE_RATE bytes/s (default 100,000) for
            BENCH_TRICKLE_SECONDS (default 60).
   idle     connected, nothing sent, for BENCH_IDLE_SECONDS (default 60).
+  walk     logged in, one "map" tag a second (a step of a walk round a
+           square, so every map slides) for BENCH_WALK_SECONDS (default 60).
 
 Before the phases one unmeasured client run warms the display up (see
 main). Everything is measured from outside the client, through /proc: CPU is
@@ -342,6 +344,39 @@ def wait_hello(conn, client, limit):
     return got.split(b"\n", 1)[0].decode("ascii", "replace")
 
 
+WALK_STEPS = "BBCCDDAA"  # east, east, south, south, west, west, north, north
+WALK_DELTA = {"A": (0, -1), "B": (1, 0), "C": (0, 1), "D": (-1, 0)}
+
+
+def make_map(px, py, slide):
+    """A "map" payload (the automap's grammar) of 11 x 11 rooms around world
+    room (px, py): every room present, terrain by position, a road along
+    every fifth row and column, walls here and there, closed corners."""
+    def terrain(x, y):
+        return (x // 3 * 5 + y // 2 * 3) % 33
+
+    def wall(x, y):
+        return 4 if (x * 7 + y * 5) % 11 == 0 else 0
+
+    ox, oy = px - 5, py - 5
+    out = [slide]
+    for j in range(12):
+        out.append("".join(chr(64 + wall(ox + i, oy + j)) for i in range(11)) + "\n")
+    for j in range(11):
+        out.append("".join(chr(64 + wall(ox + i + 3, oy + j)) for i in range(12)) + "\n")
+    for _ in range(2):
+        for j in range(12):
+            out.append(chr(64 | 4) * 12 + "\n")
+    for j in range(11):
+        row = []
+        for i in range(11):
+            x, y = ox + i, oy + j
+            roads = 2 if x % 5 == 0 or y % 5 == 0 else 0
+            row.append(chr(64 + terrain(x, y)) + chr(64 + roads) + chr(64 + 1 + (x * 7 + y * 13) % 58) + "@")
+        out.append("".join(row) + "\n")
+    return "".join(out)
+
+
 def mib(kib):
     return None if kib is None else kib / 1024.0
 
@@ -358,6 +393,8 @@ def run_phase(name, args, session, server, port):
         client_port = conn.getpeername()[1]
         hello = wait_hello(conn, client, 20)
         print("  %s: connected, hello %r" % (name, hello), flush=True)
+        if name == "walk":
+            conn.sendall(b";slogin;Walker;elogin;")
         watch = Watch(client, args.clk_tck, conn)
         if watch.wait_quiet(30) is None:
             print("  %s: warning: the client's CPU did not settle within 30 s" % name, flush=True)
@@ -422,6 +459,23 @@ def run_phase(name, args, session, server, port):
             result["bytes"] = sent
             q = tcp_queues(port, client_port)
             result["unread_at_end"] = None if q is None else q[0] + q[1] + (total - sent)
+        elif name == "walk":
+            px = py = steps = 0
+            next_step = t_start
+            while time.monotonic() - t_start < args.walk_seconds:
+                if time.monotonic() >= next_step:
+                    slide = WALK_STEPS[steps % len(WALK_STEPS)]
+                    px += WALK_DELTA[slide][0]
+                    py += WALK_DELTA[slide][1]
+                    conn.sendall((";smap;" + make_map(px, py, slide) + ";emap;").encode("ascii"))
+                    steps += 1
+                    next_step += 1.0
+                watch.drain()
+                if not client.alive():
+                    raise RuntimeError("the client exited during the walk (see its log)")
+                time.sleep(0.02)
+            t_end, c_end = watch.sample()
+            result["steps"] = steps
         else:
             while time.monotonic() - t_start < args.idle_seconds:
                 watch.drain()
@@ -464,6 +518,8 @@ def report(r):
     else:
         if name == "trickle":
             print("  bytes written       %d, unread at the end: %s" % (r["bytes"], r["unread_at_end"]))
+        if name == "walk":
+            print("  maps sent           %d" % r["steps"])
         print("  wall                %.2f s" % r["wall_s"])
         print("  client CPU          %.2f s, %.2f %% of one core" % (r["cpu_s"], 100.0 * r["cpu_s"] / r["wall_s"]))
     if r.get("ticks"):
@@ -506,10 +562,11 @@ def main():
     args.trickle_seconds = env_number("BENCH_TRICKLE_SECONDS", 60.0)
     args.trickle_rate = env_number("BENCH_TRICKLE_RATE", 100000.0)
     args.idle_seconds = env_number("BENCH_IDLE_SECONDS", 60.0)
+    args.walk_seconds = env_number("BENCH_WALK_SECONDS", 60.0)
     seed = env_number("BENCH_SEED", 20240611, int)
     phases = os.environ.get("BENCH_PHASES", "flood trickle idle").split()
     for p in phases:
-        if p not in ("flood", "trickle", "idle"):
+        if p not in ("flood", "trickle", "idle", "walk"):
             parser.error("unknown phase %r in BENCH_PHASES" % p)
 
     signal.signal(signal.SIGTERM, on_signal)

@@ -1,14 +1,14 @@
 #!/bin/bash
 # Whole-client benchmark: the real client, under an Xvfb of its own, against
-# the loopback server in bench/bench_server.py (flood, trickle and idle
+# the loopback server in bench/bench_server.py (flood, trickle, idle and walk
 # phases, each a fresh client run with a fresh temporary HOME). Not run by
 # the tests.
 #
 #   bench/client_bench.sh [CLIENT]          CLIENT defaults to build/morvane
 #
 # Shorter trial runs: BENCH_FLOOD_MIB (20), BENCH_TRICKLE_SECONDS (60),
-# BENCH_IDLE_SECONDS (60), BENCH_TRICKLE_RATE (100000 bytes/s),
-# BENCH_PHASES ("flood trickle idle"), BENCH_SEED. BENCH_KEEP=1 keeps the
+# BENCH_IDLE_SECONDS (60), BENCH_WALK_SECONDS (60), BENCH_TRICKLE_RATE
+# (100000 bytes/s), BENCH_PHASES ("flood trickle idle"; add "walk"), BENCH_SEED. BENCH_KEEP=1 keeps the
 # scratch folder (client logs) afterwards.
 #
 # Whatever happens (end, error, Ctrl-C, SIGTERM) the exit trap ends the

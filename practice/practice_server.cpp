@@ -24,6 +24,9 @@
 //   "enemyhp" PERCENT NAME               each round of a fight; bare at its end
 //   "xpp"     V1 V2                      experience (tenths of a percent) after a kill
 //   "config"  WORD ACTION                on "tutorial": points out the panes
+//   "map", "areaname"                    on arrival in a room (practice_map.h)
+//   "walkfail" N                         a refused move (0 north ... 3 west)
+//   "combat", "ncombat"                  a fight starts, ends
 //   "event"   "qorinpong"                the answer to "qorinping"
 //
 // Usage: morvane-practice [--port N]   (default 4000; 0 picks a free port).
@@ -47,6 +50,8 @@
 #include <time.h>
 #include <unistd.h>
 #include <vector>
+
+#include "practice_map.h"
 
 namespace {
 
@@ -156,6 +161,7 @@ struct session {
     std::string out;
     std::string name;
     int room = START_ROOM;
+    int map_from = -1, map_direction = -1;  // the move that led into room, for the map's slide
 
     int hp = 120, hp_max = 120, mana = 80, mana_max = 80, mv = 100, mv_max = 100;
     int exp = 0;    // tenths of a percent towards the next level
@@ -330,6 +336,9 @@ void send_room(session &s)
     }
     send_text(s, std::string(CYAN) + "[Exits: " + (exits.empty() ? "none" : exits) + "]" + RESET + "\r\n");
     send_exits(s, r.exits);
+    send_tag(s, "map", practice_map_payload(s.room, s.map_from, s.map_direction));
+    send_tag(s, "areaname", practice_map_area(s.room));
+    s.map_from = s.map_direction = -1;
     if (const monster *m = monster_in(s.room)) {
         send_text(s, std::string(RED) + m->description + RESET + "\r\n");
     }
@@ -360,6 +369,7 @@ unsigned roll(session &s, unsigned low, unsigned high)
 void end_fight(session &s)
 {
     s.enemy = nullptr;
+    send_tag(s, "ncombat", "");
     send_enemy(s);
 }
 
@@ -367,6 +377,7 @@ void move(session &s, int direction)
 {
     int to = ROOMS[s.room].exits[direction];
     if (to < 0) {
+        send_tag(s, "walkfail", std::to_string(direction));
         send_text(s, "You cannot go that way.\r\n");
         return;
     }
@@ -380,6 +391,8 @@ void move(session &s, int direction)
         end_fight(s);
     }
     tell_room(s, s.room, s.name + " leaves " + DIRECTION_NAMES[direction] + ".");
+    s.map_from = s.room;
+    s.map_direction = direction;
     s.room = to;
     tell_room(s, s.room, s.name + " arrives.");
     send_room(s);
@@ -401,6 +414,7 @@ void start_fight(session &s, const std::string &target)
         return;
     }
     s.enemy = m;
+    send_tag(s, "combat", "");
     s.enemy_hp = m->hp;
     s.next_round = now_ms() + ROUND_MS;
     send_text(s, std::string(BOLD_WHITE) + "You attack " + m->name + "!" + RESET + "\r\n");

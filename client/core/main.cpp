@@ -16,17 +16,22 @@
 #include <wx/utils.h>
 
 #include "browser_address.h"
+#include "mw_automap_host.h"
 #include "qorinconfig.h"
 #include "socket.h"
 #include "tick_stats.h"
 #include "util.h"
 #include "vesk_ansi_display.h"
+#include "vesk_automap_display.h"
+#include "vesk_automap_frame.h"
 #include "vesk_font.h"
 #include "vesk_layout.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
 
 vesk_mw *main_window = nullptr;
+vesk_automap_frame *global_automap_frame = nullptr;
+vesk_automap_display *global_automap_display = nullptr;
 int mw_constructor_finished = 0;
 int global_shutdown_flag = 0;
 int delayed_url_available = 0;
@@ -66,9 +71,15 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     // of the client: direction buttons, hint buttons, F-key bar, popup
     // manager, channel window, group display (also given to the main display,
     // then hidden), status display, status bar (hidden), the floating automap
-    // frame "Morvane Map", the automap display (also global_automap_display
-    // and given to the main display), the disconnect dialog and the quit
-    // dialog.
+    // frame and the automap display (below), the disconnect dialog and the
+    // quit dialog.
+    automap_host = new mw_automap_host;
+    global_automap_frame = new vesk_automap_frame(this, automap_host);
+    automap_display = new vesk_automap_display(this, "main automap", automap_host, QorinConfig::GetAutomapSize());
+    global_automap_display = automap_display;
+    main_display->automap_link = automap_display;
+    // The wall bump of a refused move plays the mixer's wall-bump voice once
+    // the mixer is part of the client: automap_display->renderer->map.wall_bump.
 
     // The menus are built into the menu bar here, with every check item and
     // radio group set from the settings; the "Font Colors" choice already
@@ -132,6 +143,9 @@ vesk_mw::~vesk_mw()
         main_window = nullptr;
         vesk_ansi_display::focus_hook = nullptr;
     }
+    global_automap_display = nullptr;
+    global_automap_frame = nullptr;
+    delete automap_host;
 }
 
 // ---------------------------------------------------------------------------
@@ -301,17 +315,42 @@ void vesk_mw::resize()
     in.input_height = QorinConfig::GetInputHeight();
     in.channel_height_percent = QorinConfig::GetChannelHeight();
     in.automap_docked = QorinConfig::GetAutomapDocked() != 0;
-    // The bars, the automap, the group display, the status panes and the
-    // channel window are laid out here as their panes join the window; until
-    // then the text column takes their room.
+    in.automap_enabled = QorinConfig::GetAutomapEnable() != 0;
+    in.automap_width = automap_display->get_x_size();
+    in.automap_height = automap_display->get_y_size();
+    // The bars, the group display, the status panes and the channel window
+    // are laid out here as their panes join the window; until then the text
+    // column takes their room.
 
     vesk_layout_result out = compute_layout(in);
+    if (out.automap_frame_sized) {
+        global_automap_frame->SetClientSize(out.automap_floating.w, out.automap_floating.h);
+        automap_display->SetSize(0, 0, out.automap_floating.w, out.automap_floating.h);
+    }
+    if (out.automap_placed)
+        automap_display->SetSize(out.automap.x, out.automap.y, out.automap.w, out.automap.h);
+    main_display->automap_cell_size = automap_display->cell_size();
+    main_display->automap_logged_in = logged_in != 0;
+    main_display->automap_enabled = QorinConfig::GetAutomapEnable() != 0;
     input_window->SetSize(out.input.x, out.input.y, out.input.w, out.input.h);
     main_display->SetSize(out.main_display.x, out.main_display.y, out.main_display.w, out.main_display.h);
     main_display->enable_scrolling();
 }
 
-void vesk_mw::enable_automap() {}
+void vesk_mw::enable_automap()
+{
+    if (!automap_display)
+        return;
+    if (QorinConfig::GetAutomapEnable()) {
+        if (!QorinConfig::GetAutomapDocked())
+            global_automap_frame->Show();
+        automap_display->Show();
+        automap_display->repaint();
+    } else {
+        automap_display->Hide();
+        global_automap_frame->Hide();
+    }
+}
 
 void vesk_mw::set_automap_display_enable(int on)
 {
@@ -321,7 +360,27 @@ void vesk_mw::set_automap_display_enable(int on)
     enable_automap();
     resize();
 }
-void vesk_mw::set_automap_dock_state() {}
+// Docked: a child of the main window (layouts 1 and 2) or of the main text
+// area (layout 0), which places it; floating: the only child of its frame.
+void vesk_mw::set_automap_dock_state()
+{
+    if (!automap_display)
+        return;
+    automap_display->Show(QorinConfig::GetAutomapEnable() != 0);
+    if (QorinConfig::GetAutomapDocked()) {
+        wxWindow *parent = QorinConfig::GetLayout() == 0 ? static_cast<wxWindow *>(main_display) : this;
+        if (automap_display->GetParent() != parent)
+            automap_display->Reparent(parent);
+        global_automap_frame->Hide();
+    } else {
+        if (automap_display->GetParent() != global_automap_frame)
+            automap_display->Reparent(global_automap_frame);
+        automap_display->SetSize(0, 0, automap_display->get_x_size(), automap_display->get_y_size());
+        global_automap_frame->SetClientSize(automap_display->get_x_size(), automap_display->get_y_size());
+        global_automap_frame->Show(QorinConfig::GetAutomapEnable() != 0);
+        global_automap_frame->Refresh();
+    }
+}
 void vesk_mw::set_group_display_dock_state() {}
 
 void vesk_mw::global_font_resync()
@@ -329,6 +388,7 @@ void vesk_mw::global_font_resync()
     main_display->change_font(global_font);
     input_window->get_line_edit()->SetFont(*global_font);
     QorinConfig::SetFont(global_font);
+    automap_display->change_font();
 }
 
 // ---------------------------------------------------------------------------
@@ -479,8 +539,9 @@ void vesk_mw::socket_disconnect(const char *message)
 
     direction_buttons_enabled = 0;
     // The hint bar's command buttons are disabled and its disconnected-state
-    // buttons enabled here, then the automap is cleared completely and the
-    // popup manager cleared, as those panes join the window.
+    // buttons enabled here, as that pane joins the window.
+    automap_display->full_clear();
+    // The popup manager is cleared here once it is part of the window.
 
     resize();
     Refresh();

@@ -17,6 +17,9 @@ class vesk_ansi_display;
 class vesk_main_window;
 class vesk_input_window;
 class vesk_bitmap;
+class vesk_automap_display;
+class vesk_automap_frame;
+class vesk_automap_host;
 class wxMenu;
 class wxMenuBar;
 
@@ -39,9 +42,10 @@ public:
     // Panes. The others join as members here when they become part of the
     // client: direction_buttons, hint_buttons, fkey_manager, popup_manager,
     // channel_window, group_display, status_display, status_bar (with the sky
-    // bar), automap_display (with the globals global_automap_frame and
-    // global_automap_display) and the disconnect and quit dialogs.
+    // bar) and the disconnect and quit dialogs.
     vesk_main_window *main_display = nullptr;
+    vesk_automap_display *automap_display = nullptr;  // also global_automap_display
+    vesk_automap_host *automap_host = nullptr;
     vesk_ansi_display *output_target = nullptr;
     vesk_input_window *input_window = nullptr;
     wxMenuBar *menu_bar = nullptr;
@@ -224,6 +228,8 @@ private:
 };
 
 extern vesk_mw *main_window;
+extern vesk_automap_frame *global_automap_frame;
+extern vesk_automap_display *global_automap_display;
 extern int mw_constructor_finished;
 extern int global_shutdown_flag;
 extern int delayed_url_available;

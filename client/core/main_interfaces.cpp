@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 
 #include "qorinconfig.h"
+#include "vesk_automap_display.h"
 #include "vesk_font.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
@@ -57,11 +58,16 @@ void vesk_mw::reset_scrollbars()
 
 void vesk_mw::global_change_theme(int redraw)
 {
+    automap_display->change_theme();
     resize();
     Refresh();
 }
 
-void vesk_mw::button_font_resync() { QorinConfig::SetButtonFont(global_button_small_font); }
+void vesk_mw::button_font_resync()
+{
+    QorinConfig::SetButtonFont(global_button_small_font);
+    automap_display->change_button_font();
+}
 void vesk_mw::show_channel_window(int show) { relayout(); }
 void vesk_mw::show_status_bar(int show) {}
 void vesk_mw::show_sky_bar(int show) {}
@@ -70,7 +76,12 @@ void vesk_mw::hide_group_display() {}
 void vesk_mw::status_display_show_exp(int on) { status_values.exp_enabled = on != 0; }
 void vesk_mw::status_display_show_hp(int on) { status_values.hp_enabled = on != 0; }
 void vesk_mw::status_display_show_enemy_hp(int on) { status_values.enemy_enabled = on != 0; }
-void vesk_mw::set_automap_size(int size) {}
+void vesk_mw::set_automap_size(int size)
+{
+    automap_display->set_size(size);
+    resize();
+    Refresh();
+}
 void vesk_mw::enable_menu_items() {}
 void vesk_mw::update_automap() { enable_automap(); }
 int vesk_mw::start_audio() { return 0; }
@@ -90,8 +101,19 @@ void vesk_mw::toggle_popup_window(int n) {}
 // Through set_automap_display_enable, so the menu check mark and the layout
 // follow the key as they follow the menu item.
 void vesk_mw::toggle_automap_display() { set_automap_display_enable(!QorinConfig::GetAutomapEnable()); }
-void vesk_mw::incr_automap_size() {}
-void vesk_mw::decr_automap_size() {}
+void vesk_mw::incr_automap_size()
+{
+    automap_display->incr_size();
+    resize();
+    Refresh();
+}
+
+void vesk_mw::decr_automap_size()
+{
+    automap_display->decr_size();
+    resize();
+    Refresh();
+}
 
 static void apply_font_size(vesk_mw *mw)
 {

@@ -12,6 +12,7 @@
 #include "qorinconfig.h"
 #include "util.h"
 #include "vesk_ansi_display.h"
+#include "vesk_automap_display.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
 #include "vesk_tag_protocol.h"
@@ -30,18 +31,23 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         handle_login(payload);
         break;
     case TAG_MAP:
+        automap_display->renderer->display_socket_data(payload, len);
+        break;
     case TAG_WALKFAIL:
+        automap_display->renderer->walk_fail(payload);
+        break;
     case TAG_AREANAME:
+        automap_display->set_area_name(payload);
+        break;
     case TAG_COMBAT:
-        // Not built yet: the automap, whose model will queue "map" updates,
-        // bump on "walkfail" and show the area name and combat mode.
+        automap_display->set_combat_mode(payload);
         break;
     case TAG_DIRS:
         handle_dirs(payload);
         break;
     case TAG_NCOMBAT:
-        // The enemy bar empties. (Leaving the automap's combat mode comes with
-        // the automap, not built yet.)
+        // The automap leaves combat mode and the enemy bar empties.
+        automap_display->clear_combat_mode(payload);
         display_enemy_hp("");
         break;
     case TAG_UUID:
@@ -149,8 +155,10 @@ void vesk_mw::handle_dirs(const char *payload)
     parse_dirs(payload, &switch_to, &mask);
     if (switch_to != -1)
         direction_buttons_enabled = switch_to;
-    if (mask != -1)
+    if (mask != -1) {
         exit_mask = mask;
+        automap_display->renderer->set_exit_mask(mask);
+    }
 }
 
 // The vital bars pane repaints from status_values; until it is part of the
@@ -303,8 +311,8 @@ void vesk_mw::config_cmd_process(const char *payload)
             set_automap_display_enable(1);
         else if (disable && QorinConfig::GetAutomapEnable())
             set_automap_display_enable(0);
-        // "flash" also starts the automap's demonstration flashing; the
-        // automap pane is not built yet.
+        if (flash)
+            automap_display->start_newbie_demo_mode_flashing();
         break;
     case CONFIG_HINT_BUTTONS:
         toggle(QorinConfig::SetHintButton, true);

@@ -16,6 +16,15 @@ public:
     // Non-owning links, set by the main window once those panes exist.
     wxWindow *automap_link = nullptr;
     wxWindow *group_link = nullptr;
+    // Set by the main window before it sizes this pane: the automap's cell
+    // size (its distance from the corner is two cells), the login state and
+    // the automap setting (while logged in the setting shows or hides it).
+    int automap_cell_size = 11;
+    bool automap_logged_in = false;
+    bool automap_enabled = false;
+
+private:
+    void place_floating_panes();
 };
 
 #endif

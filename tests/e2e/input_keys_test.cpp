@@ -48,6 +48,31 @@ template <class Case> std::string case_name(const testing::TestParamInfo<Case> &
 bool frame_locked(const vesk_test_image &im) { return im.at(0, 0) == 0xFF0000 && im.at(1, 1) == 0xC00000; }
 bool frame_following(const vesk_test_image &im) { return im.at(0, 0) == 0xFFFFFF && im.at(1, 1) == 0x808080; }
 
+// The window picture from the text pane's left edge on: panes docked left of
+// the text (the automap in the default layout) move it right. The edge is
+// the first pixel of the top row in a frame colour (white following, red
+// locked) with the inner frame colour diagonally below it.
+bool text_pane_image(vesk_test_client &client, vesk_test_image *image)
+{
+    vesk_test_image whole;
+    if (!client.window_image(&whole))
+        return false;
+    int left = 0;
+    while (left + 1 < whole.width && !((whole.at(left, 0) == 0xFFFFFF && whole.at(left + 1, 1) == 0x808080) ||
+                                        (whole.at(left, 0) == 0xFF0000 && whole.at(left + 1, 1) == 0xC00000)))
+        left++;
+    if (left + 1 >= whole.width)
+        left = 0;
+    image->width = whole.width - left;
+    image->height = whole.height;
+    image->rgb.clear();
+    for (int y = 0; y < whole.height; y++) {
+        auto row = whole.rgb.begin() + 3 * (static_cast<long>(y) * whole.width + left);
+        image->rgb.insert(image->rgb.end(), row, row + 3 * image->width);
+    }
+    return true;
+}
+
 // Where the text rows are. The text area starts at x = 2, its first cell
 // 1 pixel further, and the rows are anchored at its bottom; following, line
 // 80 is the last full row and the open line after it (blank) is the bottom
@@ -89,7 +114,7 @@ bool show_numbered_lines(vesk_test_session &s, text_rows *rows, vesk_test_image 
     if (!s.server.send(0, numbered_lines(1, last_line)))
         return false;
     bool shown = wait_until([&] {
-        if (!s.client.window_image(image))
+        if (!text_pane_image(s.client, image))
             return false;
         rows->bottom = text_area_end(*image) - text_cell_height;
         rows->last = rows->bottom - text_cell_height;
@@ -111,7 +136,7 @@ bool show_numbered_lines(vesk_test_session &s, text_rows *rows, vesk_test_image 
 bool wait_for_picture(vesk_test_client &client, const std::function<bool(const vesk_test_image &)> &pred,
                       vesk_test_image *image, const std::string &png = std::string())
 {
-    bool seen = wait_until([&] { return client.window_image(image) && pred(*image); }, wait_ms, 50);
+    bool seen = wait_until([&] { return text_pane_image(client, image) && pred(*image); }, wait_ms, 50);
     if (!png.empty())
         image->save_png(e2e_shot_path(png));
     return seen;
@@ -197,8 +222,8 @@ const key_case key_cases[] = {
     {"ControlPTogglesTheHpBar", "ctrl+p", kept, {{"hpbar_enable", 0}}, false},
     // Control-[ and Control-] size the automap; without an automap pane
     // (incr/decr_automap_size are empty) its size setting stays.
-    {"ControlBracketLeftSizesTheAutomap", "ctrl+bracketleft", kept, {}, true},
-    {"ControlBracketRightSizesTheAutomap", "ctrl+bracketright", kept, {}, true},
+    {"ControlBracketLeftSizesTheAutomap", "ctrl+bracketleft", kept, {{"automap_size", 9}}, false},
+    {"ControlBracketRightSizesTheAutomap", "ctrl+bracketright", kept, {{"automap_size", 13}}, false},
     // Control-{ and Control-}: the input pane by 12 pixels.
     {"ControlBraceLeftShrinksTheInputPane", "ctrl+braceleft", kept, {{"input_height", 36}}, false},
     {"ControlBraceRightGrowsTheInputPane", "ctrl+braceright", kept, {{"input_height", 60}}, false},

@@ -248,10 +248,11 @@ TEST_F(MainWindow, AutomapKeyTogglesTheSettingAndItsCheckMark)
     }
 }
 
-// The text column fills the window above the input pane when every bar is off
-// (the bars are not part of this window yet).
+// The text column fills the window above the input pane when every bar and
+// the automap are off (the bars are not part of this window yet).
 TEST_F(MainWindow, TextAndInputFillTheClientArea)
 {
+    mw->set_automap_display_enable(0);
     mw->resize();
     const wxSize client = mw->GetClientSize();
     const int input_height = QorinConfig::GetInputHeight();
@@ -384,6 +385,7 @@ TEST_F(MainLoop, FirstTickConnectsAndQuitClosesOnTheFourthTick)
 // new client size is remembered and the panes follow it.
 TEST_F(MainLoop, SizeEventsWaitForTheConstruction)
 {
+    mw->set_automap_display_enable(0);
     const wxSize before = mw->main_display->GetSize();
     mw_constructor_finished = 0;
     mw->SetClientSize(600, 400);

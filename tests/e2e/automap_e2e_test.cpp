@@ -1,0 +1,148 @@
+// The automap of the real client against the practice server: the map shows
+// after the login, walking slides it to the next room, a click on a compass
+// arrow walks. Pictures in <build>/e2e-shots/automap_*.png.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "harness.h"
+
+namespace {
+
+// The practice server as a child process on a port of the kernel's choice.
+class practice_world {
+public:
+    bool start()
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return false;
+        const std::string binary = build_binary("morvane-practice");
+        pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            execl(binary.c_str(), binary.c_str(), "--port", "0", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string text;
+        wait_until(
+            [&] {
+                pollfd p{out[0], POLLIN, 0};
+                char buf[256];
+                ssize_t got = poll(&p, 1, 0) == 1 ? read(out[0], buf, sizeof buf) : 0;
+                if (got > 0)
+                    text.append(buf, static_cast<size_t>(got));
+                return text.find('\n') != std::string::npos || got < 0;
+            },
+            5000);
+        close(out[0]);
+        const size_t at = text.find("127.0.0.1:");
+        port = at == std::string::npos ? 0 : atoi(text.c_str() + at + 10);
+        return port > 0;
+    }
+    ~practice_world()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            if (!wait_until([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 3000)) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+    pid_t pid = -1;
+    int port = 0;
+};
+
+const long BORDER = 0xC0C000; // the default theme's frame colour
+const int S = 11, P = 201, A = P * 41 / 100;
+
+// The automap pane's top left corner in the window: the first row whose
+// pixels 1..200 to the right of some x are all the border colour.
+bool find_automap(const vesk_test_image &img, int *px, int *py)
+{
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x + 202 < img.width; ++x) {
+            if (img.at(x + 1, y) != BORDER || img.at(x + 100, y) != BORDER || img.at(x + 201, y) != BORDER)
+                continue;
+            if (img.at(x + 1, y + 21) != BORDER || img.at(x + 1, y + 223) != BORDER)
+                continue;
+            *px = x;
+            *py = y;
+            return true;
+        }
+    return false;
+}
+
+int channel(long c, int shift) { return static_cast<int>((c >> shift) & 255); }
+
+// How many pixels of the 7 x 7 patch at (x, y) look like a terrain: grey
+// (the village street) or brown (the hills).
+int count_like(const vesk_test_image &img, int x, int y, bool brown)
+{
+    int n = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const long c = img.at(x + dx, y + dy);
+            const int r = channel(c, 16), g = channel(c, 8), b = channel(c, 0);
+            if (brown ? (r > g + 20 && g > b + 20) : (r == g && g == b && r >= 100 && r <= 160))
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(AutomapEndToEnd, WalkingSlidesTheMapAndTheCompassWalks)
+{
+    practice_world world;
+    ASSERT_TRUE(world.start());
+    vesk_test_client client;
+    ASSERT_TRUE(client.start(world.port)) << client.log();
+    ASSERT_TRUE(client.find_window()) << client.log();
+    ASSERT_TRUE(client.type_line("Mapper"));
+    ASSERT_TRUE(client.type_line("secret"));
+    ASSERT_TRUE(client.wait_for_title("Morvane - Player Mapper", 10000)) << client.log();
+
+    vesk_test_image img;
+    int px = 0, py = 0;
+    // The map of the square: the player's grey room at the centre, the hills
+    // two rooms to the north.
+    auto centre_x = [&] { return px + 1 + P / 2; };
+    auto centre_y = [&] { return py + 22 + P / 2; };
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return client.window_image(&img) && find_automap(img, &px, &py) &&
+                   count_like(img, centre_x() - S + 4, centre_y() + 4, false) >= 20;
+        },
+        10000))
+        << img.save_png(e2e_shot_path("automap_square_failed")) << " automap at " << px << "," << py;
+    img.save_png(e2e_shot_path("automap_square"));
+    EXPECT_GE(count_like(img, centre_x(), centre_y() - 4 * S, true), 20);
+
+    // North twice by typing: the hills are at the centre then.
+    ASSERT_TRUE(client.type_line("north"));
+    ASSERT_TRUE(client.type_line("north"));
+    ASSERT_TRUE(wait_until(
+        [&] { return client.window_image(&img) && count_like(img, centre_x() - S + 4, centre_y() + 4, true) >= 20; },
+        10000));
+    img.save_png(e2e_shot_path("automap_hilltop"));
+    // The village street one room to the south.
+    EXPECT_GE(count_like(img, centre_x() - S + 4, centre_y() + 2 * S + 4, false), 20);
+
+    // A click on the compass arrow "S" walks south, back to the road.
+    ASSERT_TRUE(client.click(centre_x(), centre_y() + A));
+    ASSERT_TRUE(wait_until(
+        [&] { return client.window_image(&img) && count_like(img, centre_x() - S + 4, centre_y() + 4, false) >= 20; },
+        10000));
+    img.save_png(e2e_shot_path("automap_compass_walk"));
+    client.stop();
+}
