@@ -1,12 +1,16 @@
 #!/bin/sh
 # Installs what building, running and testing the client needs on Debian 12.
 # Idempotent: when every package is already there it only checks and returns.
+# Usage: install-deps.sh [--tests]
 # --no-install-recommends matters: recommended packages bring another monospace
 # font that becomes the system "monospace" and changes every text metric.
 set -e
 PKGS="cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libcairo2-dev libx11-dev libxext-dev \
 portaudio19-dev libvorbisidec-dev libogg-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool \
 imagemagick x11-apps xclip fonts-dejavu-core vorbis-tools sox"
+# With --tests, also what only the tests need: clang for the fuzz programs,
+# dpkg-dev for building the Debian package.
+[ "$1" = "--tests" ] && PKGS="$PKGS clang libclang-rt-14-dev dpkg-dev"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

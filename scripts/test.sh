@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what is missing, builds the client, and runs every test:
-# the normal build (unit, pane and end-to-end tests under Xvfb), then the unit
-# and pane tests again in a build with AddressSanitizer and UBSan.
+# the normal build (unit, pane and end-to-end tests under Xvfb) and the Debian
+# package, then the unit and pane tests again in a build with AddressSanitizer
+# and UBSan, then each fuzz program for a few seconds.
 set -e
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --tests
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -19,4 +20,6 @@ cmake --build build-asan -j"$JOBS"
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
 (cd build-asan && ../scripts/with-xvfb.sh ctest --output-on-failure --timeout 600 -j"$JOBS")
+# Every fuzz program builds and runs a few seconds on its corpus.
+FUZZ_SECONDS=${FUZZ_SECONDS:-3} ./scripts/fuzz.sh
 echo "all tests passed"
