@@ -22,6 +22,8 @@
 #include "vesk_layout.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
+#include "vesk_soundpack.h"
+#include "audio_driver_pa.h"
 
 vesk_mw *main_window = nullptr;
 int mw_constructor_finished = 0;
@@ -93,9 +95,9 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     main_timer.Start(20);
     ping_timer.Start(15000);
     save_timer.Start(300000);
-    // When sounds are on, the audio output starts here; a failed start turns
-    // the sounds setting and its menu check off. Until the audio stream is
-    // part of the client the setting is left as the player stored it.
+    // A failed start turns the sounds setting and its menu check off.
+    if (QorinConfig::GetSystemAudio() && !::start_audio())
+        QorinConfig::SetSystemAudio(0);
 }
 
 vesk_mw::~vesk_mw()
@@ -188,7 +190,7 @@ void vesk_mw::final_save_and_destroy()
     // The popup manager is cleared first (it records its windows' positions
     // into the settings) once it is part of the window.
     save_system_config();
-    // The sound pack's version file is saved here once the sound pack exists.
+    vesk_soundpack::save_version_info();
     Destroy();
 }
 
@@ -209,7 +211,7 @@ void vesk_mw::periodic_save()
     // The popup manager saves its windows' positions into the settings first
     // once it is part of the window.
     save_system_config();
-    // The sound pack's version file is saved here once the sound pack exists.
+    vesk_soundpack::save_version_info();
 }
 
 void vesk_mw::OnClose(wxCloseEvent &event)
