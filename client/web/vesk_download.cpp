@@ -1,7 +1,7 @@
 // HTTP/1.0 through wxHTTP: "GET /PATH" with the relative path as it is; the
-// answer must be status 200. The body's length is checked against the
-// Content-Length header when the server sends one (wxHTTP stops reading at
-// that length, so extra bytes beyond it are never read).
+// answer must be status 200. When the server sends a Content-Length, the body
+// must be exactly that long: wxHTTP reports a body cut short as a normal end
+// of stream and reads on past the announced length, so only the count tells.
 #include "vesk_download.h"
 
 #include "qorinconfig.h"
@@ -175,7 +175,8 @@ static int copy_body(wxInputStream *in, long announced, const std::string &part_
         size_t got = in->LastRead();
         if (got > 0) {
             total += static_cast<long>(got);
-            if (total > vesk_download::max_body_bytes || fwrite(block, 1, got, out) != got) {
+            if (total > vesk_download::max_body_bytes || (announced >= 0 && total > announced) ||
+                fwrite(block, 1, got, out) != got) {
                 ok = 0;
             }
         }
@@ -189,7 +190,6 @@ static int copy_body(wxInputStream *in, long announced, const std::string &part_
     if (fclose(out) != 0) {
         ok = 0;
     }
-    // A body cut short ends like a normal end of stream: only the count tells.
     if (announced >= 0 && total != announced) {
         ok = 0;
     }
