@@ -802,11 +802,11 @@ int main(int argc, char **argv)
     if (listen_fd < 0) {
         return 1;
     }
+    printf("morvane-practice listening on 127.0.0.1:%d\n", bound_port);
     int site_port = practice_sound_site_open(web_port);
     if (site_port > 0) {
         printf("morvane-practice web site on 127.0.0.1:%d\n", site_port);
     }
-    printf("morvane-practice listening on 127.0.0.1:%d\n", bound_port);
     fflush(stdout);
 
     bool running = true;
