@@ -2,8 +2,8 @@
 
 vesk_audio_object *vesk_audio_object::global_audio_play_list = nullptr;
 vesk_audio_object *vesk_audio_object::global_audio_delete_list = nullptr;
-volatile int vesk_audio_object::global_audio_enabled = 0;
-volatile int vesk_audio_object::global_audio_starting = 0;
+std::atomic<int> vesk_audio_object::global_audio_enabled{0};
+std::atomic<int> vesk_audio_object::global_audio_starting{0};
 std::mutex vesk_audio_object::play_mutex;
 std::mutex vesk_audio_object::delete_mutex;
 

@@ -21,6 +21,7 @@
 // taken to park a voice); nothing takes them in the other order. Neither is
 // held by the interface thread during slow work: clear_queues only unlinks
 // under a lock and destroys voices after releasing it.
+#include <atomic>
 #include <mutex>
 
 class vesk_audio_object {
@@ -37,10 +38,10 @@ public:
     static vesk_audio_object *global_audio_delete_list;
     // Written by the output stream (audio_driver_pa) on the interface thread;
     // the callback clears global_audio_starting and reads
-    // global_audio_enabled. Plain ints shared without a lock, as the stream's
-    // start and stop states are defined.
-    static volatile int global_audio_enabled;
-    static volatile int global_audio_starting;
+    // global_audio_enabled. Shared without a lock; atomic so that the two
+    // threads' plain loads and stores are well defined.
+    static std::atomic<int> global_audio_enabled;
+    static std::atomic<int> global_audio_starting;
     static std::mutex play_mutex;
     static std::mutex delete_mutex;
 

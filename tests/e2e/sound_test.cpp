@@ -138,4 +138,16 @@ TEST_F(SoundEndToEnd, PracticeSoundsPlayThroughPortAudioAndFaultsStaySilent)
         << versions;
 }
 
+// A download stuck on a silent site is a detached worker: quitting does not wait for it.
+TEST_F(SoundEndToEnd, QuitDoesNotWaitForASilentSite)
+{
+    ASSERT_TRUE(client.start(server.port(), {"XDG_CONFIG_HOME=" + dir + "/xdg"}, site.port())) << client.log();
+    ASSERT_TRUE(client.find_window()) << client.log();
+    ASSERT_TRUE(server.wait_for_line(0, starts_with("_qorin "), 10000));
+    server.send_tag(0, "sound", "faults/silent");
+    ASSERT_TRUE(wait_until([&] { return site.requests("/soundpack/faults/silent.ogg") == 1; }, 10000));
+    client.type_line("//quit");
+    EXPECT_TRUE(client.wait_for_exit(5000)) << client.log();
+}
+
 }  // namespace
