@@ -28,9 +28,14 @@
 //   "walkfail" N                         a refused move (0 north ... 3 west)
 //   "combat", "ncombat"                  a fight starts, ends
 //   "event"   "qorinpong"                the answer to "qorinping"
+//   "sound"   NAME VERSION               a step on each move ("door 2" into the
+//             forge), "hit" each round, "victory" on a kill; the command
+//             "sound NAME" plays any name, "sound" alone lists them
 //
-// Usage: morvane-practice [--port N]   (default 4000; 0 picks a free port).
-// Listens on 127.0.0.1 only and prints the port it listens on. Serves several
+// Usage: morvane-practice [--port N] [--web-port N]   (default 4000 and 0;
+// 0 picks a free port). Listens on 127.0.0.1 only and prints the ports: the
+// game and the sound pack's web site (practice_sound.h), which the client
+// finds through MORVANE_WEB. Serves several
 // players at once from one poll() loop; SIGTERM and SIGINT end it cleanly.
 //
 // New tags belong in the "tags" section: write a send_* function there and
@@ -52,6 +57,7 @@
 #include <vector>
 
 #include "practice_map.h"
+#include "practice_sound.h"
 
 namespace {
 
@@ -394,6 +400,7 @@ void move(session &s, int direction)
     s.map_from = s.room;
     s.map_direction = direction;
     s.room = to;
+    send_tag(s, "sound", to == 2 ? "door 2" : "step 1");
     tell_room(s, s.room, s.name + " arrives.");
     send_room(s);
 }
@@ -428,6 +435,7 @@ void fight_round(session &s)
     int hit = static_cast<int>(roll(s, 10, 18));
     s.enemy_hp -= hit;
     send_text(s, "\r\nYou hit " + std::string(m->name) + ". (" + std::to_string(hit) + ")\r\n");
+    send_tag(s, "sound", s.enemy_hp <= 0 ? "victory 1" : "hit 1");
     if (s.enemy_hp <= 0) {
         send_text(s, std::string(BOLD_YELLOW) + "You have killed " + m->name + "!" + RESET + "\r\n");
         s.kills++;
@@ -560,11 +568,19 @@ void play_command(session &s, const std::string &line)
     } else if (word == "kill" || word == "k") {
         std::string ignored;
         start_fight(s, first_word(rest, &ignored));
+    } else if (word == "sound") {
+        std::string help;
+        std::string payload = practice_sound_command(rest, &help);
+        if (payload.empty()) {
+            send_text(s, help);
+        } else {
+            send_tag(s, "sound", payload);
+        }
     } else if (word == "tutorial") {
         send_tutorial(s);
     } else if (word == "help") {
         send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, who, kill <monster>,\r\n"
-                     "tutorial, quit\r\n");
+                     "tutorial, sound [name], quit\r\n");
     } else if (word == "quit") {
         send_text(s, "Farewell, " + s.name + ". Come back soon!\r\n");
         tell_room(s, s.room, s.name + " fades from view.");
@@ -764,6 +780,7 @@ void drop_player(session &s)
 int main(int argc, char **argv)
 {
     int port = 4000;
+    int web_port = 0;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
             char *end = nullptr;
@@ -773,8 +790,10 @@ int main(int argc, char **argv)
                 return 2;
             }
             port = static_cast<int>(value);
+        } else if (strcmp(argv[i], "--web-port") == 0 && i + 1 < argc) {
+            web_port = atoi(argv[++i]);
         } else {
-            fprintf(stderr, "usage: morvane-practice [--port N]\n");
+            fprintf(stderr, "usage: morvane-practice [--port N] [--web-port N]\n");
             return 2;
         }
     }
@@ -797,6 +816,10 @@ int main(int argc, char **argv)
         return 1;
     }
     printf("morvane-practice listening on 127.0.0.1:%d\n", bound_port);
+    int site_port = practice_sound_site_open(web_port);
+    if (site_port > 0) {
+        printf("morvane-practice web site on 127.0.0.1:%d\n", site_port);
+    }
     fflush(stdout);
 
     bool running = true;
@@ -894,6 +917,7 @@ int main(int argc, char **argv)
     }
     sessions.clear();
     close(listen_fd);
+    practice_sound_site_close();
     printf("morvane-practice stopped\n");
     return 0;
 }

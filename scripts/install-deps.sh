@@ -6,7 +6,7 @@
 # font that becomes the system "monospace" and changes every text metric.
 set -e
 PKGS="cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libcairo2-dev libx11-dev libxext-dev \
-portaudio19-dev libvorbisidec-dev libogg-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool \
+portaudio19-dev libasound2-dev libvorbisidec-dev libogg-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool \
 imagemagick x11-apps xclip fonts-dejavu-core vorbis-tools sox"
 # With --tests, also what only the tests need: clang for the fuzz programs,
 # dpkg-dev for building the Debian package.

@@ -35,6 +35,9 @@ if [ -z "$MORVANE_SERVER" ]; then
     PORT=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log" | head -n 1)
     echo "practice server listening on 127.0.0.1:$PORT"
     export MORVANE_SERVER="127.0.0.1:$PORT"
+    # The practice world's sound pack comes from its own web site.
+    WEB=$(sed -n 's/.*web site on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log" | head -n 1)
+    [ -n "$WEB" ] && export MORVANE_WEB="127.0.0.1:$WEB"
 fi
 if [ -n "$DISPLAY" ]; then
     ./build/morvane

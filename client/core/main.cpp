@@ -28,6 +28,9 @@
 #include "vesk_layout.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
+#include "vesk_soundpack.h"
+#include "audio_driver_pa.h"
+#include "vesk_audio.h"
 
 vesk_mw *main_window = nullptr;
 vesk_automap_frame *global_automap_frame = nullptr;
@@ -78,8 +81,9 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     automap_display = new vesk_automap_display(this, "main automap", automap_host, QorinConfig::GetAutomapSize());
     global_automap_display = automap_display;
     main_display->automap_link = automap_display;
-    // The wall bump of a refused move plays the mixer's wall-bump voice once
-    // the mixer is part of the client: automap_display->renderer->map.wall_bump.
+    // The wall bump of a refused move: the mixer's wall-bump voice (a voice
+    // made while sound output is off is dropped at once).
+    automap_display->renderer->map.wall_bump = [] { new vesk_audio_wall_bump(); };
 
     // The menus are built into the menu bar here, with every check item and
     // radio group set from the settings; the "Font Colors" choice already
@@ -107,9 +111,9 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     main_timer.Start(20);
     ping_timer.Start(15000);
     save_timer.Start(300000);
-    // When sounds are on, the audio output starts here; a failed start turns
-    // the sounds setting and its menu check off. Until the audio stream is
-    // part of the client the setting is left as the player stored it.
+    // A failed start turns the sounds setting and its menu check off.
+    if (QorinConfig::GetSystemAudio() && !::start_audio())
+        QorinConfig::SetSystemAudio(0);
 }
 
 // MORVANE_TICK_LOG=FILE: the main loop's tick gaps are measured and their
@@ -233,7 +237,7 @@ void vesk_mw::final_save_and_destroy()
     // The popup manager is cleared first (it records its windows' positions
     // into the settings) once it is part of the window.
     save_system_config();
-    // The sound pack's version file is saved here once the sound pack exists.
+    vesk_soundpack::save_version_info();
     Destroy();
 }
 
@@ -254,7 +258,7 @@ void vesk_mw::periodic_save()
     // The popup manager saves its windows' positions into the settings first
     // once it is part of the window.
     save_system_config();
-    // The sound pack's version file is saved here once the sound pack exists.
+    vesk_soundpack::save_version_info();
 }
 
 void vesk_mw::OnClose(wxCloseEvent &event)

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
+#include "audio_driver_pa.h"
 #include "qorinconfig.h"
 #include "vesk_automap_display.h"
 #include "vesk_font.h"
@@ -84,8 +85,8 @@ void vesk_mw::set_automap_size(int size)
 }
 void vesk_mw::enable_menu_items() {}
 void vesk_mw::update_automap() { enable_automap(); }
-int vesk_mw::start_audio() { return 0; }
-void vesk_mw::stop_audio() {}
+int vesk_mw::start_audio() { return ::start_audio(); }
+void vesk_mw::stop_audio() { ::stop_audio(); }
 
 // ---------------------------------------------------------------------------
 // What the input line asks of the main window

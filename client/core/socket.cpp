@@ -24,9 +24,6 @@
 #ifndef MORVANE_GAME_PORT
 #define MORVANE_GAME_PORT 23
 #endif
-#ifndef MORVANE_WEB_HOST
-#define MORVANE_WEB_HOST "localhost"
-#endif
 #ifndef MORVANE_INFO_HOST
 #define MORVANE_INFO_HOST "localhost"
 #endif
@@ -49,8 +46,6 @@ char socket_write_buffer[SOCKET_QUEUE_SIZE];
 int socket_write_offset = 0;
 int connect_port = MORVANE_GAME_PORT;
 char connect_address[CONNECT_ADDRESS_SIZE] = MORVANE_GAME_HOST;
-char global_web_host[CONNECT_ADDRESS_SIZE] = MORVANE_WEB_HOST;
-int global_web_port = 80;
 char global_info_host[CONNECT_ADDRESS_SIZE] = MORVANE_INFO_HOST;
 int global_info_port = 8080;
 

@@ -20,6 +20,8 @@
 #ifndef MORVANE_SOCKET_H
 #define MORVANE_SOCKET_H
 
+#include "web_host.h"
+
 // Size of each queue, in bytes. The incoming queue is drained every tick, so a
 // tick never reads more than this from the socket.
 constexpr int SOCKET_QUEUE_SIZE = 10000;
@@ -67,12 +69,10 @@ extern int connect_port;
 // Host of the game server, used for every connection (NUL-terminated).
 extern char connect_address[CONNECT_ADDRESS_SIZE];
 
-// The game's web site (HTTP; the sound pack is fetched from it) and its
-// information server (the help pages opened in the browser). Both hosts are
-// build settings; the web site's port is 80 and the information server's
-// 8080. The downloader and the menu's web links read them from here.
-extern char global_web_host[CONNECT_ADDRESS_SIZE];
-extern int global_web_port;
+// The game's web site (HTTP; the sound pack is fetched from it) lives in
+// web_host.h, below this layer, so the downloader can read it. The
+// information server (the help pages opened in the browser) is a build
+// setting; its port is 8080. The menu's web links read it from here.
 extern char global_info_host[CONNECT_ADDRESS_SIZE];
 extern int global_info_port;
 

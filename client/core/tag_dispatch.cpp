@@ -14,6 +14,7 @@
 #include "vesk_ansi_display.h"
 #include "vesk_automap_display.h"
 #include "vesk_lineedit.h"
+#include "vesk_soundpack.h"
 #include "vesk_main_window.h"
 #include "vesk_tag_protocol.h"
 
@@ -69,8 +70,8 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         display_hp(payload);
         break;
     case TAG_SOUND:
-        // Not built yet: the sound pack, which will play or fetch the effect
-        // while sounds are on.
+        if (QorinConfig::GetSystemAudio())
+            vesk_soundpack::parse_audio_tag(payload);
         break;
     case TAG_BCLEAR:
     case TAG_WINDOW_CREATE:

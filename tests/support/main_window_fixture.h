@@ -1,7 +1,8 @@
 // A real main window on a temporary HOME and XDG_CONFIG_HOME, with the
 // unnamed default configuration current and nothing connected. Its timers
 // never fire in these tests (no event loop runs), so nothing connects
-// anywhere. feed() hands bytes to the window as one read from the socket.
+// anywhere; sounds are off, so no audio device is opened either (tests that
+// want sound switch the flag on). feed() hands bytes to the window as one read from the socket.
 #ifndef MAIN_WINDOW_FIXTURE_H
 #define MAIN_WINDOW_FIXTURE_H
 
@@ -41,6 +42,8 @@ protected:
         free(global_config_directory_path);
         global_config_directory_path = nullptr;
         QorinConfig::UseConfig("");  // the unnamed default, as after a first start
+        QorinConfig::SetSystemAudio(0);
+        global_status_report_due = 0;
         clear_votes();
         socket_clear_all_queues();
         global_socket_fd = -1;

@@ -1,0 +1,31 @@
+#ifndef AUDIO_DRIVER_PA_H
+#define AUDIO_DRIVER_PA_H
+
+// The audio output: one PortAudio output stream on the default device,
+// 2 interleaved channels of paInt16 at 44100 frames per second, 1024 frames
+// per buffer, filled frame by frame from the mixer (vesk_audio_base.h).
+//
+// States (global_audio_enabled, global_audio_starting, stream):
+//   off       0 0 none      -> starting on a successful start_audio
+//   starting  1 1 running   -> running at the first callback; off by stop_audio
+//   running   1 0 running   -> off by stop_audio
+// A failed start leaves the state off. All three functions run on the
+// user-interface thread; the callback on PortAudio's thread.
+#include <portaudio.h>
+
+// 1 when the stream runs after the call; 0 when it could not be started and
+// also when output is already running or still starting.
+int start_audio();
+// Stops output and silences and frees every voice; nothing when output is off.
+void stop_audio();
+// Stops and closes the stream (PortAudio stays initialised).
+void release_audio();
+// Common failure exit: terminates PortAudio. The step name, reason and error
+// code are not shown or logged anywhere.
+void audio_fail(const char *where, const char *reason, int error);
+
+int patestCallback(const void *input, void *output, unsigned long frame_count,
+                   const PaStreamCallbackTimeInfo *time_info, PaStreamCallbackFlags status_flags,
+                   void *user_data);
+
+#endif
