@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
+#include "menus.h"
 #include "qorinconfig.h"
 #include "vesk_font.h"
 #include "vesk_lineedit.h"
@@ -31,7 +32,11 @@ void vesk_mw::check_menu_item(vesk_check_item item, int on)
     }
 }
 
-void vesk_mw::check_radio_item(vesk_radio_group group, int value) {}
+void vesk_mw::check_radio_item(vesk_radio_group group, int value)
+{
+    if (menus)
+        menus->check_radio(group, value);
+}
 
 int vesk_mw::panes_exist() { return mw_constructor_finished; }
 
@@ -71,7 +76,11 @@ void vesk_mw::status_display_show_exp(int on) { status_values.exp_enabled = on !
 void vesk_mw::status_display_show_hp(int on) { status_values.hp_enabled = on != 0; }
 void vesk_mw::status_display_show_enemy_hp(int on) { status_values.enemy_enabled = on != 0; }
 void vesk_mw::set_automap_size(int size) {}
-void vesk_mw::enable_menu_items() {}
+void vesk_mw::enable_menu_items()
+{
+    if (menus)
+        menus->enable_items();
+}
 void vesk_mw::update_automap() { enable_automap(); }
 int vesk_mw::start_audio() { return 0; }
 void vesk_mw::stop_audio() {}
