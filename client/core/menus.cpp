@@ -130,10 +130,14 @@ void vesk_menus::build(wxMenuBar *menu_bar)
     mw->Bind(wxEVT_MENU, &vesk_menus::on_menu, this, MENU_FIRST_ID, MENU_LAST_ID);
 }
 
-void vesk_menus::mark_from_settings()
+void vesk_menus::mark_switches()
 {
     for (const setting_switch &s : switches)
         bar->Check(s.id, s.get() != 0);
+}
+
+void vesk_menus::mark_from_settings()
+{
     // Every group starts with its first item marked; a setting with an item
     // moves the mark.
     check_radio(RADIO_LAYOUT, QorinConfig::GetLayout());
@@ -159,6 +163,9 @@ void vesk_menus::enable_items()
 {
     if (!bar)
         return;
+    // A character's settings arrive whole (login, default preferences), and
+    // not every setter moves its mark: every switch shows its setting again.
+    mark_switches();
     const bool on = QorinConfig::GetAutomapEnable() != 0;
     for (int id = MENU_BIG_MAP; id <= MENU_DECREASE_MAP; id++)
         bar->Enable(id, on);

@@ -26,7 +26,8 @@ public:
     // Marks the radio item of value in group; a value without an item marks
     // nothing.
     void check_radio(vesk_radio_group group, int value);
-    // The map size items work only while the automap is on.
+    // The map size items work only while the automap is on; every check item
+    // shows its setting again.
     void enable_items();
 
     // Runs the handler of one command id (what choosing the item does).
@@ -35,6 +36,7 @@ public:
 private:
     void on_menu(wxCommandEvent &event);
     void mark_from_settings();
+    void mark_switches();
 
     // "&File"
     void connect();
