@@ -31,6 +31,8 @@
 //   "sound"   NAME VERSION               a step on each move ("door 2" into the
 //             forge), "hit" each round, "victory" on a kill; the command
 //             "sound NAME" plays any name, "sound" alone lists them
+//   "votemenuN" TITLE "\n" ADDRESS       at login: the voting sites
+//             (practice_menus.h, with the answers to the menus' lines)
 //
 // Usage: morvane-practice [--port N] [--web-port N]   (default 4000 and 0;
 // 0 picks a free port). Listens on 127.0.0.1 only and prints the ports: the
@@ -58,6 +60,7 @@
 
 #include "practice_map.h"
 #include "practice_sound.h"
+#include "practice_menus.h"
 
 namespace {
 
@@ -530,7 +533,17 @@ void play_command(session &s, const std::string &line)
     std::string word = first_word(line, &rest);
     // Like a real game, every answer starts on a fresh line below the prompt.
     send_text(s, "\r\n");
-    if (word.empty()) {
+    std::string menu_reply;
+    const practice_menu_action menu = practice_menu_command(word, rest, &menu_reply);
+    if (menu == PRACTICE_QUIT)
+        word = "quit";
+    if (menu == PRACTICE_REPLY || menu == PRACTICE_RECALL) {
+        send_text(s, menu_reply);
+        if (menu == PRACTICE_RECALL) {
+            s.room = START_ROOM;
+            send_room(s);
+        }
+    } else if (word.empty()) {
         // nothing
     } else if (word == "look" || word == "l") {
         send_room(s);
@@ -632,6 +645,8 @@ void handle_line(session &s, std::string line)
         s.state = PLAYING;
         s.room = START_ROOM;
         send_login(s);
+        for (const auto &vote : practice_vote_tags())
+            send_tag(s, vote.first.c_str(), vote.second);
         s.next_regen = now_ms() + REGEN_MS;
         send_text(s, std::string("Welcome, ") + BOLD_WHITE + s.name + RESET + "! Type " + BOLD_YELLOW + "help" + RESET +
                          " for the commands.\r\n\r\n");

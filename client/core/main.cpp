@@ -2,8 +2,8 @@
 // the layout, client messages, the browser opener, the connection glue and the
 // stream parser's sink. Its other parts have files of their own: the tag
 // dispatcher (tag_dispatch.cpp), the command path (command_path.cpp), what the
-// settings and the input line ask of it (main_interfaces.cpp) and the menus
-// (menus.cpp).
+// settings and the input line ask of it (main_interfaces.cpp), the menus
+// (menus.cpp) and the quit and disconnect warnings (dialogs.cpp).
 
 #include "main.h"
 
@@ -17,6 +17,8 @@
 
 #include "browser_address.h"
 #include "mw_automap_host.h"
+#include "dialogs.h"
+#include "menus.h"
 #include "qorinconfig.h"
 #include "socket.h"
 #include "tick_stats.h"
@@ -84,12 +86,15 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     // The wall bump of a refused move: the mixer's wall-bump voice (a voice
     // made while sound output is off is dropped at once).
     automap_display->renderer->map.wall_bump = [] { new vesk_audio_wall_bump(); };
+    auto send_line = [this](const char *line, int echo) { handle_async_control_command(line, echo); };
+    disconnect_warning = new disconnect_dialog(this, send_line);
+    quit_warning = new quit_dialog(this, send_line, [this]() { system_shutdown_handler(); });
 
-    // The menus are built into the menu bar here, with every check item and
-    // radio group set from the settings; the "Font Colors" choice already
-    // selects the text palette.
+    // Every check item and radio group is set from the settings; the "Font
+    // Colors" choice also selects the text palette.
+    menus = new vesk_menus(this);
+    menus->build(menu_bar);
     SetMenuBar(menu_bar);
-    ansi_palette = ansi_palette_for_setting(QorinConfig::GetFontColors());
 
     SetBackgroundColour(*wxBLACK);
     input_window->get_line_edit()->SetFont(*global_font);
@@ -143,6 +148,8 @@ vesk_mw::~vesk_mw()
     ping_timer.Stop();
     save_timer.Stop();
     QorinConfig::set_ui(nullptr);
+    delete menus;
+    menus = nullptr;
     if (main_window == this) {
         main_window = nullptr;
         vesk_ansi_display::focus_hook = nullptr;
@@ -199,7 +206,7 @@ void vesk_mw::OnTimer(wxTimerEvent &)
 
     if (++tick_counter > 100) {
         tick_counter = 0;
-        // The voting reminder check runs here once the voting menu exists.
+        try_voting_reminder();
     }
 }
 
@@ -265,16 +272,34 @@ void vesk_mw::OnClose(wxCloseEvent &event)
 {
     if (global_shutdown_flag != 1 && event.CanVeto()) {
         event.Veto();
-        // verify_program_exit: while logged in the quit dialog asks first;
-        // until that dialog is part of the window every close request quits
-        // at once, as it does when not logged in.
-        system_shutdown_handler();
+        verify_program_exit();
         return;
     }
     final_save_and_destroy();
 }
 
 void vesk_mw::system_shutdown_handler() { global_shutdown_flag = 5; }
+
+// "quit -check" lets the game tell the player what quitting now would cost,
+// while the dialog asks.
+void vesk_mw::verify_program_exit()
+{
+    if (global_socket_fd != -1 && logged_in) {
+        handle_async_control_command("quit -check", 0);
+        quit_warning->Show();
+        quit_warning->Raise();
+        return;
+    }
+    system_shutdown_handler();
+}
+
+void vesk_mw::verify_disconnect()
+{
+    if (global_socket_fd == -1)
+        return;
+    disconnect_warning->Show();
+    disconnect_warning->Raise();
+}
 
 void vesk_mw::OnFocusGot(wxFocusEvent &)
 {

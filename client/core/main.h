@@ -22,6 +22,9 @@ class vesk_automap_frame;
 class vesk_automap_host;
 class wxMenu;
 class wxMenuBar;
+class vesk_menus;
+class quit_dialog;
+class disconnect_dialog;
 
 // Event ids of the main window's three timers.
 enum {
@@ -49,6 +52,9 @@ public:
     vesk_ansi_display *output_target = nullptr;
     vesk_input_window *input_window = nullptr;
     wxMenuBar *menu_bar = nullptr;
+    vesk_menus *menus = nullptr;
+    quit_dialog *quit_warning = nullptr;
+    disconnect_dialog *disconnect_warning = nullptr;
 
     // Connection and login state.
     int logged_in = 0;
@@ -85,6 +91,11 @@ public:
     void enable_local_echo() override;
     void disable_local_echo() override;
     void system_shutdown_handler();
+    // Quit and disconnect, asking first while a character is logged in.
+    void verify_program_exit();
+    void verify_disconnect();
+    // "&Save Logfile": saves the scrollback to a file the player chooses.
+    void save_logfile();
     void scroll_up() override;
     void scroll_down() override;
     void scroll_up(int n) override;
@@ -205,6 +216,8 @@ public:
     // from the table (null when it has no site).
     void setup_vote_menu(const char *index_text, const char *payload);
     wxMenu *create_voting_menu();
+    // Every 101st tick: reminds the player to vote when it is time.
+    void try_voting_reminder();
     void qorin_append(const char *name);
     void qorin_unappend();
     void qorin_divert(const char *name);

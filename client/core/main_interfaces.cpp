@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 
 #include "audio_driver_pa.h"
+#include "menus.h"
 #include "qorinconfig.h"
 #include "vesk_automap_display.h"
 #include "vesk_font.h"
@@ -33,7 +34,11 @@ void vesk_mw::check_menu_item(vesk_check_item item, int on)
     }
 }
 
-void vesk_mw::check_radio_item(vesk_radio_group group, int value) {}
+void vesk_mw::check_radio_item(vesk_radio_group group, int value)
+{
+    if (menus)
+        menus->check_radio(group, value);
+}
 
 int vesk_mw::panes_exist() { return mw_constructor_finished; }
 
@@ -83,7 +88,11 @@ void vesk_mw::set_automap_size(int size)
     resize();
     Refresh();
 }
-void vesk_mw::enable_menu_items() {}
+void vesk_mw::enable_menu_items()
+{
+    if (menus)
+        menus->enable_items();
+}
 void vesk_mw::update_automap() { enable_automap(); }
 int vesk_mw::start_audio() { return ::start_audio(); }
 void vesk_mw::stop_audio() { ::stop_audio(); }

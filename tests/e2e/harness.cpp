@@ -931,6 +931,23 @@ bool vesk_test_client::window_screenshot(const std::string &path)
     return !window_id.empty() && run_command({"import", "-window", window_id, path}, display_env(), 15000) == 0;
 }
 
+// The window's menu bar (GTK's default theme: background 0xF6F5F4, a line
+// of 0xDEDDDC below it) is above the client area, where the panes' own
+// coordinates start; the picture keeps only the client area.
+static void strip_menu_bar(vesk_test_image *image)
+{
+    int rows = 0;
+    while (rows < image->height && image->at(0, rows) == 0xF6F5F4) {
+        rows++;
+    }
+    if (rows == 0 || image->at(0, rows) != 0xDEDDDC) {
+        return;
+    }
+    rows++;
+    image->rgb.erase(image->rgb.begin(), image->rgb.begin() + (size_t)rows * image->width * 3);
+    image->height -= rows;
+}
+
 bool vesk_test_client::window_image(vesk_test_image *image, const std::string &png_path)
 {
     if (window_id.empty() || !image) {
@@ -945,7 +962,11 @@ bool vesk_test_client::window_image(vesk_test_image *image, const std::string &p
                run_command({"convert", png_path, "-depth", "8", "ppm:-"}, {}, 15000, &ppm) != 0) {
         return false;
     }
-    return image->load_ppm(ppm);
+    if (!image->load_ppm(ppm)) {
+        return false;
+    }
+    strip_menu_bar(image);
+    return true;
 }
 
 long vesk_test_client::pixel(int x, int y)

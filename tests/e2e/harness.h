@@ -180,8 +180,9 @@ public:
     // PNG of the whole screen / of the window only.
     bool screenshot(const std::string &path);
     bool window_screenshot(const std::string &path);
-    // The window's pixels (window coordinates); also kept as a PNG at
-    // png_path when one is given.
+    // The pixels of the window's client area (below its menu bar), in client
+    // coordinates; the whole window is also kept as a PNG at png_path when
+    // one is given.
     bool window_image(vesk_test_image *image, const std::string &png_path = std::string());
     // Colour of one screen pixel as 0xRRGGBB, -1 on failure.
     long pixel(int x, int y);

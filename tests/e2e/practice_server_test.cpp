@@ -196,6 +196,35 @@ TEST(PracticeServer, LoginRoomsTwoPlayersPingAndCleanStop)
     EXPECT_TRUE(bob.wait_closed());
 }
 
+// The lines of the client's quit warning and menus: "quit -check" only
+// answers, "recall" and "quit -f" log the player off; the voting sites come
+// with the login.
+TEST(PracticeServer, WarningAndMenuLines)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player p(server.port);
+    ASSERT_TRUE(p.connected);
+    p.say("Cara\nsecret\n");
+    ASSERT_TRUE(p.expect(";slogin;Cara;elogin;"));
+    ASSERT_TRUE(p.expect(";svotemenu1;Practice Vote One\nhttp://127.0.0.1/vote/one;evotemenu1;"));
+    ASSERT_TRUE(p.expect(";svotemenu2;Practice Vote Two\nhttp://127.0.0.1/vote/two;evotemenu2;"));
+    p.say("n\nquit -check\n");
+    EXPECT_TRUE(p.expect("North Road"));
+    EXPECT_TRUE(p.expect("you are safe"));
+    p.say("version\nupdate\n");
+    EXPECT_TRUE(p.expect("practice grounds, the client's own test server"));
+    EXPECT_TRUE(p.expect("newest there is"));
+    p.say("\nrecall\n");
+    EXPECT_TRUE(p.expect("You are back where you started."));
+    EXPECT_TRUE(p.expect("Village Square"));
+    EXPECT_FALSE(p.closed);
+    p.say("quit -f\n");
+    EXPECT_TRUE(p.expect("Farewell, Cara."));
+    EXPECT_TRUE(p.wait_closed());
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
 // What the client's panes are fed: vitals, exits, a fight with the enemy bar
 // and experience, and the configuration words of the tutorial.
 TEST(PracticeServer, TagsWhilePlaying)

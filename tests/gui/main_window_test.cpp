@@ -235,11 +235,11 @@ TEST_F(MainWindow, HelpTextsExactly)
 // the menu item does, so the item's check mark follows.
 TEST_F(MainWindow, AutomapKeyTogglesTheSettingAndItsCheckMark)
 {
-    wxMenu *view = new wxMenu;
-    wxMenuItem *item = view->AppendCheckItem(wxID_ANY, vesk_check_item_label(CHECK_AUTOMAP));
-    mw->menu_bar->Append(view, "&View");
+    const int id = mw->menu_bar->FindMenuItem("&Maps", vesk_check_item_label(CHECK_AUTOMAP));
+    ASSERT_NE(id, wxNOT_FOUND);
+    wxMenuItem *item = mw->menu_bar->FindItem(id);
     const int before = QorinConfig::GetAutomapEnable();
-    item->Check(before != 0);
+    EXPECT_EQ(item->IsChecked(), before != 0);
     for (int i = 1; i <= 2; i++) {
         mw->toggle_automap_display();
         const int expected = (i % 2) ? !before : before;

@@ -371,24 +371,27 @@ TEST_F(TagDispatch, UuidIsStored)
 
 TEST_F(TagDispatch, VoteMenuRebuildsTheVoteMenuInPlace)
 {
-    mw->menu_bar->Append(new wxMenu, "&File");
-    mw->menu_bar->Append(new wxMenu, "&Vote");
+    // The window's own bar ends with "&Vote"; one more menu after it shows
+    // that the rebuilt menu keeps its place.
+    const int vote_pos = mw->menu_bar->FindMenu("&Vote");
+    ASSERT_NE(vote_pos, wxNOT_FOUND);
     mw->menu_bar->Append(new wxMenu, "&Last");
+    const size_t menus = mw->menu_bar->GetMenuCount();
 
     // A bad number changes no entry, but the menu is built again (here from
     // the built-in sites, as the table is empty).
     tag("votemenu9", "Nine\nhttp://nine/");
     int pos = mw->menu_bar->FindMenu("&Vote");
-    ASSERT_EQ(pos, 1);
+    ASSERT_EQ(pos, vote_pos);
     wxMenu *menu = mw->menu_bar->GetMenu((size_t)pos);
     EXPECT_NE(menu->FindItem("Top Mud Sites"), wxNOT_FOUND);
     EXPECT_EQ(menu->FindItem("Nine"), wxNOT_FOUND);
-    EXPECT_EQ(mw->menu_bar->GetMenuCount(), 3u);
+    EXPECT_EQ(mw->menu_bar->GetMenuCount(), menus);
 
     tag("votemenu1", "First Site\nhttp://first/vote");
     tag("votemenu3", "Third Site\nhttp://third/vote");
-    menu = mw->menu_bar->GetMenu(1);
-    EXPECT_EQ(mw->menu_bar->GetMenuLabel(1), "&Vote");
+    menu = mw->menu_bar->GetMenu((size_t)vote_pos);
+    EXPECT_EQ(mw->menu_bar->GetMenuLabel((size_t)vote_pos), "&Vote");
     EXPECT_NE(menu->FindItem("First Site"), wxNOT_FOUND);
     EXPECT_NE(menu->FindItem("Third Site"), wxNOT_FOUND);
     EXPECT_EQ(menu->FindItem("Top Mud Sites"), wxNOT_FOUND);
