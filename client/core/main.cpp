@@ -18,6 +18,9 @@
 #include "socket.h"
 #include "util.h"
 #include "vesk_ansi_display.h"
+#include "vesk_direction_buttons.h"
+#include "vesk_fkey_manager.h"
+#include "vesk_hint_buttons.h"
 #include "vesk_font.h"
 #include "vesk_layout.h"
 #include "vesk_lineedit.h"
@@ -37,6 +40,8 @@ wxBEGIN_EVENT_TABLE(vesk_mw, vesk_frame)
     EVT_SET_FOCUS(vesk_mw::OnFocusGot)
     EVT_CLOSE(vesk_mw::OnClose)
     EVT_ERASE_BACKGROUND(vesk_mw::OnEraseBackground)
+    EVT_PAINT(vesk_mw::repaint_handler)
+    EVT_MOUSE_EVENTS(vesk_mw::mouse_event_handler)
 wxEND_EVENT_TABLE()
 
 // ---------------------------------------------------------------------------
@@ -59,9 +64,9 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     main_display = new vesk_main_window(this, wxID_ANY, "");
     output_target = main_display;
     menu_bar = new wxMenuBar;
+    create_button_bars();
     // The other panes are created here, in this order, as each becomes part
-    // of the client: direction buttons, hint buttons, F-key bar, popup
-    // manager, channel window, group display (also given to the main display,
+    // of the client: popup manager, channel window, group display (also given to the main display,
     // then hidden), status display, status bar (hidden), the floating automap
     // frame "Morvane Map", the automap display (also global_automap_display
     // and given to the main display), the disconnect dialog and the quit
@@ -83,7 +88,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     set_automap_dock_state();
     set_group_display_dock_state();
     enable_automap();
-    // The direction buttons' initial setup joins here.
+    direction_buttons->initial_setup();
     enable_menu_items();
     resize();
     Refresh();
@@ -263,20 +268,26 @@ void vesk_mw::resize()
         in.width = last_client_width;
         in.height = last_client_height;
     }
-    // The frame background is redrawn here (without forcing) once the
-    // backgrounds are part of the client.
+    redraw_background(0);
     in.layout = QorinConfig::GetLayout();
     in.logged_in = logged_in != 0;
     in.input_height = QorinConfig::GetInputHeight();
     in.channel_height_percent = QorinConfig::GetChannelHeight();
     in.automap_docked = QorinConfig::GetAutomapDocked() != 0;
-    // The bars, the automap, the group display, the status panes and the
+    in.direction_pad = QorinConfig::GetDirectionButton() != 0;
+    in.hint_bar = QorinConfig::GetHintButton() != 0;
+    in.fkey_bar = QorinConfig::GetFkeyButton() != 0;
+    in.pad_min_width = vesk_direction_buttons::get_min_xsize();
+    in.pad_min_height = vesk_direction_buttons::get_min_ysize();
+    in.fkey_min_width = vesk_fkey_manager::calc_min_xsize(46);
+    // The automap, the group display, the status panes and the
     // channel window are laid out here as their panes join the window; until
     // then the text column takes their room.
 
     vesk_layout_result out = compute_layout(in);
     input_window->SetSize(out.input.x, out.input.y, out.input.w, out.input.h);
     main_display->SetSize(out.main_display.x, out.main_display.y, out.main_display.w, out.main_display.h);
+    place_button_bars(out);
     main_display->enable_scrolling();
 }
 
@@ -394,7 +405,7 @@ int vesk_mw::scrolling_enabled() { return main_display->scrolling_enabled(); }
 void vesk_mw::socket_connect(const char *port_text)
 {
     int port = socket_port_from_text(port_text);
-    // The hint bar's command buttons are disabled here once the hint bar exists.
+    hint_buttons->disable_cmd_buttons();
 
     display_set_default_colors();
     main_display->write("\n");
@@ -424,8 +435,8 @@ void vesk_mw::socket_disconnect(const char *message)
     logged_in = 0;
     SetTitle(SOCKET_WINDOW_TITLE);
     enable_automap();
-    // The F-key buttons are disabled and the status bar reset here once those
-    // panes exist.
+    fkey_manager->enable_buttons(0);
+    // The status bar is reset here once it exists.
     status_values.reset();
     status_display_repaint();
     // The group display is reset here once it exists.
@@ -446,9 +457,11 @@ void vesk_mw::socket_disconnect(const char *message)
     main_display->refresh_text();
 
     direction_buttons_enabled = 0;
-    // The hint bar's command buttons are disabled and its disconnected-state
-    // buttons enabled here, then the automap is cleared completely and the
-    // popup manager cleared, as those panes join the window.
+    direction_buttons->disable();
+    hint_buttons->disable_cmd_buttons();
+    hint_buttons->enable_disconnected_buttons();
+    // The automap is cleared completely and the popup manager cleared here,
+    // as those panes join the window.
 
     resize();
     Refresh();

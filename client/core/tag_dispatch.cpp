@@ -12,6 +12,9 @@
 #include "qorinconfig.h"
 #include "util.h"
 #include "vesk_ansi_display.h"
+#include "vesk_direction_buttons.h"
+#include "vesk_fkey_manager.h"
+#include "vesk_hint_buttons.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
 #include "vesk_tag_protocol.h"
@@ -67,9 +70,11 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         // while sounds are on.
         break;
     case TAG_BCLEAR:
+        hint_buttons->clear();
+        break;
     case TAG_WINDOW_CREATE:
-        // Not built yet: the hint bar ("bclear" clears its buttons) and the
-        // popup manager ("window_create" defines a popup window).
+        // Not built yet: the popup manager ("window_create" defines a popup
+        // window).
         break;
     case TAG_APPEND:
         qorin_append(payload);
@@ -100,9 +105,10 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         handle_votemenu(name, payload);
         break;
     case TAG_FKEY_BUTTON:
+        fkey_manager->setup_button(name, payload);
+        break;
     case TAG_HINT_BUTTON:
-        // Not built yet: the F-key bar and the hint bar, which will set up
-        // button `number` from the payload.
+        hint_buttons->setup_button(name, payload);
         break;
     case TAG_UNKNOWN:
         break;
@@ -125,7 +131,7 @@ void vesk_mw::handle_login(const char *payload)
     logged_in = 1;
     input_window->get_line_edit()->swap_history(1);
     enable_automap();
-    // The F-key buttons are enabled here once the F-key bar exists.
+    fkey_manager->enable_buttons(1);
 
     show_status_bar(QorinConfig::GetStatusBar());
     show_sky_bar(QorinConfig::GetSkyBar());
@@ -147,10 +153,17 @@ void vesk_mw::handle_dirs(const char *payload)
 {
     int switch_to, mask;
     parse_dirs(payload, &switch_to, &mask);
-    if (switch_to != -1)
+    if (switch_to != -1) {
         direction_buttons_enabled = switch_to;
-    if (mask != -1)
+        if (switch_to)
+            direction_buttons->enable();
+        else
+            direction_buttons->disable();
+    }
+    if (mask != -1) {
         exit_mask = mask;
+        direction_buttons->enable(mask);
+    }
 }
 
 // The vital bars pane repaints from status_values; until it is part of the
@@ -308,6 +321,8 @@ void vesk_mw::config_cmd_process(const char *payload)
         break;
     case CONFIG_HINT_BUTTONS:
         toggle(QorinConfig::SetHintButton, true);
+        if (flash)
+            hint_buttons->start_newbie_demo_mode_flashing();
         break;
     case CONFIG_FKEY_BUTTONS:
         toggle(QorinConfig::SetFkeyButton, false);

@@ -248,10 +248,12 @@ TEST_F(MainWindow, AutomapKeyTogglesTheSettingAndItsCheckMark)
     }
 }
 
-// The text column fills the window above the input pane when every bar is off
-// (the bars are not part of this window yet).
+// The text column fills the window above the input pane when every bar is off.
 TEST_F(MainWindow, TextAndInputFillTheClientArea)
 {
+    QorinConfig::SetDirectionButton(0);
+    QorinConfig::SetHintButton(0);
+    QorinConfig::SetFkeyButton(0);
     mw->resize();
     const wxSize client = mw->GetClientSize();
     const int input_height = QorinConfig::GetInputHeight();
@@ -393,6 +395,9 @@ TEST_F(MainLoop, SizeEventsWaitForTheConstruction)
     EXPECT_EQ(mw->main_display->GetSize(), before);
 
     mw_constructor_finished = 1;
+    QorinConfig::SetDirectionButton(0);
+    QorinConfig::SetHintButton(0);
+    QorinConfig::SetFkeyButton(0);
     mw->OnResize(event);
     const wxSize client = mw->GetClientSize();
     EXPECT_EQ(mw->last_client_width, client.x);
