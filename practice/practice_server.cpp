@@ -25,6 +25,9 @@
 //   "xpp"     V1 V2                      experience (tenths of a percent) after a kill
 //   "config"  WORD ACTION                on "tutorial": points out the panes
 //   "event"   "qorinpong"                the answer to "qorinping"
+//   "b" N, "bf" N, "bclear"            hint buttons and F-key texts, after
+//             the login and per room (practice_buttons.cpp); the keys'
+//             "f01" .. "f08" are read as the texts they show
 //
 // Usage: morvane-practice [--port N]   (default 4000; 0 picks a free port).
 // Listens on 127.0.0.1 only and prints the port it listens on. Serves several
@@ -47,6 +50,8 @@
 #include <time.h>
 #include <unistd.h>
 #include <vector>
+
+#include "practice_buttons.h"
 
 namespace {
 
@@ -234,9 +239,20 @@ void send_tag(session &s, const char *name, const std::string &payload)
     send_raw(s, std::string(";s") + name + ";" + payload_safe(payload) + ";e" + name + ";");
 }
 
-[[maybe_unused]] void send_bare_tag(session &s, const char *name)
+void send_bare_tag(session &s, const char *name)
 {
     send_raw(s, std::string(";t") + name + ";");
+}
+
+// The button tags of practice_buttons.cpp go out through this.
+practice_tag_sender tag_sender(session &s)
+{
+    return [&s](const char *name, const std::string &payload, bool bare) {
+        if (bare)
+            send_bare_tag(s, name);
+        else
+            send_tag(s, name, payload);
+    };
 }
 
 // The character is in the game: the client switches to its settings.
@@ -330,6 +346,11 @@ void send_room(session &s)
     }
     send_text(s, std::string(CYAN) + "[Exits: " + (exits.empty() ? "none" : exits) + "]" + RESET + "\r\n");
     send_exits(s, r.exits);
+    std::vector<std::string> exit_words;
+    for (int d = 0; d < DIRECTION_COUNT; d++)
+        if (r.exits[d] >= 0)
+            exit_words.push_back(DIRECTION_NAMES[d]);
+    practice_buttons_for_room(exit_words, monster_in(s.room) ? monster_in(s.room)->keyword : "", tag_sender(s));
     if (const monster *m = monster_in(s.room)) {
         send_text(s, std::string(RED) + m->description + RESET + "\r\n");
     }
@@ -548,9 +569,12 @@ void play_command(session &s, const std::string &line)
         start_fight(s, first_word(rest, &ignored));
     } else if (word == "tutorial") {
         send_tutorial(s);
+    } else if (word == "nobuttons") {
+        practice_buttons_clear(tag_sender(s));
+        send_text(s, "The suggestions and key texts are gone.\r\n");
     } else if (word == "help") {
         send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, who, kill <monster>,\r\n"
-                     "tutorial, quit\r\n");
+                     "tutorial, nobuttons, quit\r\n");
     } else if (word == "quit") {
         send_text(s, "Farewell, " + s.name + ". Come back soon!\r\n");
         tell_room(s, s.room, s.name + " fades from view.");
@@ -602,6 +626,7 @@ void handle_line(session &s, std::string line)
         s.state = PLAYING;
         s.room = START_ROOM;
         send_login(s);
+        practice_buttons_after_login(tag_sender(s));
         s.next_regen = now_ms() + REGEN_MS;
         send_text(s, std::string("Welcome, ") + BOLD_WHITE + s.name + RESET + "! Type " + BOLD_YELLOW + "help" + RESET +
                          " for the commands.\r\n\r\n");
@@ -612,7 +637,7 @@ void handle_line(session &s, std::string line)
         send_prompt(s);
         return;
     case PLAYING:
-        play_command(s, line);
+        play_command(s, practice_fkey_command(line));
         return;
     case CLOSING:
         return;

@@ -93,10 +93,14 @@ void vesk_mw::repaint_handler(wxPaintEvent &)
 }
 
 // Any mouse event with the left button held inside the logo box opens the
-// web site (again for every such event while the button stays down).
+// web site (again for every such event while the button stays down). A
+// click anywhere on the frame's own area would leave the keyboard with the
+// frame, where typing goes nowhere: the input line gets it back.
 void vesk_mw::mouse_event_handler(wxMouseEvent &event)
 {
     event.Skip();
+    if (event.ButtonDown() && input_window)
+        CallAfter([this] { input_window->SetFocus(); });
     if (!event.LeftIsDown() && !event.LeftDown())
         return;
     const wxPoint p = event.GetPosition();

@@ -13,6 +13,7 @@ vesk_image_button::vesk_image_button(wxWindow *parent, wxWindowID id, const wxSt
     : vesk_embedded_window(parent, id, name, wxDefaultPosition, wxSize(20, 20), wxBORDER_NONE),
       toggle_mode(toggle_mode)
 {
+    SetCanFocus(false);
     Bind(wxEVT_ENTER_WINDOW, &vesk_image_button::mouse_event_handler, this);
     Bind(wxEVT_LEAVE_WINDOW, &vesk_image_button::mouse_event_handler, this);
     Bind(wxEVT_LEFT_DOWN, &vesk_image_button::mouse_event_handler, this);

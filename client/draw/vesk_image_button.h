@@ -29,6 +29,10 @@ public:
     int is_hover() const { return hover; }
     int get_toggle_mode() const { return toggle_mode; }
     bool Show(bool show = true) override;
+    // A click never takes the keyboard away from the input line, not even a
+    // click on a disabled button (which hands nothing back).
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
 
     void resize(int changed) override;
     void repaint_dc(vesk_bitmap &bitmap) override;
