@@ -58,38 +58,12 @@ void vesk_mw::repaint_handler(wxPaintEvent &)
     dc.GetTextExtent(text, &tw, &th);
     const int lw = morvane_logo_bitmap ? morvane_logo_bitmap->GetWidth() : 0;
     const int lh = morvane_logo_bitmap ? morvane_logo_bitmap->GetHeight() : 0;
-    const int box_w = lw > tw ? lw : tw, box_h = th + lh - 5;
-    const int half = box_w / 2;
-    wxSize s = GetClientSize();
-    const int w = s.x, h = s.y;
-
-    int logo_x, logo_y, text_x, text_y;
-    switch (QorinConfig::GetLayout()) {
-    case 2:
-        logo_x = half - lw / 2;
-        logo_y = 0;
-        text_x = half - tw / 2;
-        text_y = lh - 5;
-        logo_box = wxRect(0, 0, box_w, box_h);
-        break;
-    case 1:
-        logo_x = half - lw / 2;
-        logo_y = h - th - lh + 10;
-        text_x = half - tw / 2;
-        text_y = h - th;
-        logo_box = wxRect(0, h - box_h, box_w, box_h);
-        break;
-    default:
-        logo_x = w - half - lw / 2;
-        logo_y = h - th - lh + 10;
-        text_x = w - half - tw / 2;
-        text_y = h - th;
-        logo_box = wxRect(w - box_w, h - box_h, box_w, box_h);
-        break;
-    }
+    const wxSize s = GetClientSize();
+    const vesk_logo_placement p = place_logo(QorinConfig::GetLayout(), s.x, s.y, lw, lh, tw, th);
+    logo_box = wxRect(p.box_x, p.box_y, p.box_w, p.box_h);
     if (morvane_logo_bitmap)
-        dc.DrawBitmap(*morvane_logo_bitmap, logo_x, logo_y, true);
-    dc.DrawText(text, text_x, text_y);
+        dc.DrawBitmap(*morvane_logo_bitmap, p.logo_x, p.logo_y, true);
+    dc.DrawText(text, p.text_x, p.text_y);
 }
 
 // Any mouse event with the left button held inside the logo box opens the

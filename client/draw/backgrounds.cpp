@@ -100,6 +100,37 @@ int background_extent(int window, int stored)
     return (v & ~255) + 256;
 }
 
+vesk_logo_placement place_logo(int layout, int w, int h, int lw, int lh, int tw, int th)
+{
+    vesk_logo_placement p;
+    p.box_w = std::max(lw, tw);
+    p.box_h = th + lh - 5;
+    const int half = p.box_w / 2;
+    if (layout == 2) {
+        p.logo_x = half - lw / 2;
+        p.logo_y = 0;
+        p.text_x = half - tw / 2;
+        p.text_y = lh - 5;
+        p.box_x = 0;
+        p.box_y = 0;
+    } else if (layout == 1) {
+        p.logo_x = half - lw / 2;
+        p.logo_y = h - th - lh + 10;
+        p.text_x = half - tw / 2;
+        p.text_y = h - th;
+        p.box_x = 0;
+        p.box_y = h - p.box_h;
+    } else {
+        p.logo_x = w - half - lw / 2;
+        p.logo_y = h - th - lh + 10;
+        p.text_x = w - half - tw / 2;
+        p.text_y = h - th;
+        p.box_x = w - p.box_w;
+        p.box_y = h - p.box_h;
+    }
+    return p;
+}
+
 vesk_frame_background::~vesk_frame_background()
 {
     delete image;

@@ -31,6 +31,17 @@ void paint_background_style(vesk_bitmap &bitmap, int w, int h, int style);
 // and always has slack: 500 -> 512, 512 -> 768, 1000 -> 1024, 1030 -> 1280.
 int background_extent(int window, int stored);
 
+// Where the logo (lw x lh) and the web address under it (tw x th) go in a
+// window of w x h, by the layout setting: 2 "Left Bottom" top left, 1 "Left
+// Top" bottom left, 0 "Embedded" (and any other value) bottom right. The box
+// (max(lw, tw) wide, th + lh - 5 high) is where a click opens the web site.
+struct vesk_logo_placement {
+    int logo_x, logo_y;
+    int text_x, text_y;
+    int box_x, box_y, box_w, box_h;
+};
+vesk_logo_placement place_logo(int layout, int w, int h, int lw, int lh, int tw, int th);
+
 // The bitmap with its bookkeeping: rebuilt only when the window grew past it
 // or the style or colour changed (or when forced).
 class vesk_frame_background {

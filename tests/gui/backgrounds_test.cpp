@@ -113,3 +113,24 @@ TEST(Backgrounds, GoldenImageOfEachStyle)
     EXPECT_TRUE(same_pixels(maze2, other, 160, 120));
     reset_theme(1, 1);
 }
+
+// A 192 x 43 logo over a 120 x 14 address in a 1000 x 700 window: box 192 x 52.
+TEST(Backgrounds, LogoPlacementByLayout)
+{
+    struct row {
+        int layout;
+        vesk_logo_placement expected;
+    } rows[] = {
+        {2, {0, 0, 36, 38, 0, 0, 192, 52}},          // "Left Bottom": top left
+        {1, {0, 653, 36, 686, 0, 648, 192, 52}},     // "Left Top": bottom left
+        {0, {808, 653, 844, 686, 808, 648, 192, 52}}, // "Embedded": bottom right
+    };
+    for (const row &r : rows) {
+        const vesk_logo_placement p = place_logo(r.layout, 1000, 700, 192, 43, 120, 14);
+        const int got[8] = {p.logo_x, p.logo_y, p.text_x, p.text_y, p.box_x, p.box_y, p.box_w, p.box_h};
+        const int want[8] = {r.expected.logo_x, r.expected.logo_y, r.expected.text_x, r.expected.text_y,
+                             r.expected.box_x,  r.expected.box_y,  r.expected.box_w,  r.expected.box_h};
+        for (int i = 0; i < 8; i++)
+            EXPECT_EQ(got[i], want[i]) << "layout " << r.layout << " value " << i;
+    }
+}

@@ -5,6 +5,13 @@
 
 #include <wx/app.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
 #include "main_window_fixture.h"
 #include "pixel_helpers.h"
 #include "vesk_command_button.h"
@@ -15,6 +22,24 @@
 #include "vesk_theme.h"
 
 namespace {
+
+// Waits (at most 5 s) until the file holds `lines` lines; its text goes to *text.
+bool wait_until_file_lines(const std::string &path, int lines, std::string *text)
+{
+    for (int i = 0; i < 500; i++) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        *text = s.str();
+        int n = 0;
+        for (char c : *text)
+            n += c == '\n';
+        if (n >= lines)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
 
 class MainWindowButtons : public main_window_fixture {
 protected:
@@ -147,4 +172,47 @@ TEST_F(MainWindowButtons, ThemeAndBackgroundSwitches)
     QorinConfig::SetBackgroundColor(60);
     EXPECT_EQ(mw->background.builds, builds + 2);
     EXPECT_EQ(rgb_at(*mw->background.bitmap(), 5, 5), vesk_color(0, 32, 0));
+}
+
+// Every mouse event with the left button down inside the logo box (left and
+// top edges in, right and bottom edges out) opens the web site again.
+TEST_F(MainWindowButtons, LogoClickOpensTheWebSite)
+{
+    const std::string bin = root + "/bin", record = root + "/opened";
+    mkdir(bin.c_str(), 0700);
+    {
+        FILE *f = fopen((bin + "/xdg-open").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fprintf(f, "#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n", record.c_str());
+        fclose(f);
+        chmod((bin + "/xdg-open").c_str(), 0700);
+    }
+    const std::string saved_path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+    mw->logo_box = wxRect(10, 20, 192, 52);
+    struct row {
+        wxEventType type;
+        int x, y;
+        bool left_down;
+    } rows[] = {
+        {wxEVT_LEFT_DOWN, 10, 20, true},   // the corner: in
+        {wxEVT_MOTION, 201, 71, true},     // the last pixel: in, dragging
+        {wxEVT_MOTION, 202, 50, true},     // right edge: out
+        {wxEVT_MOTION, 50, 72, true},      // bottom edge: out
+        {wxEVT_MOTION, 50, 50, false},     // no button held
+    };
+    for (const row &r : rows) {
+        wxMouseEvent e(r.type);
+        e.SetPosition(wxPoint(r.x, r.y));
+        e.SetLeftDown(r.left_down);
+        mw->mouse_event_handler(e);
+    }
+    std::string opened;
+    const bool got = wait_until_file_lines(record, 2, &opened);
+    setenv("PATH", saved_path.c_str(), 1);
+    ASSERT_TRUE(got) << opened;
+    const std::string url = std::string("http://") + global_web_host +
+                            (global_web_port == 80 ? "" : ":" + std::to_string(global_web_port)) + "/?qorin\n";
+    EXPECT_EQ(opened, url + url);
+    EXPECT_NE(main_text().find("Opening the main Morvane web page in your browser..."), std::string::npos);
 }
