@@ -6,6 +6,8 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -477,4 +479,28 @@ TEST_F(Buttons, GoldenImagesInTwoThemes)
         b->Destroy();
         k->Destroy();
     }
+}
+
+// The hint column's demonstration flashing: every button's border blinks,
+// black on even counts and white on odd ones, 16 steps of 200 ms.
+TEST_F(Buttons, HintColumnFlashes)
+{
+    vesk_hint_buttons bar(frame);
+    bar.SetSize(0, 0, 97, 400);
+    bar.setup_button("b1", "Look\nlook");
+    vesk_command_button *b = bar.button(0);
+    bar.start_newbie_demo_mode_flashing();
+    EXPECT_EQ(b->flash_count, 16);
+    EXPECT_EQ(rgb_at(shown(b), 10, 0), vesk_BLACK);
+    b->animation_callback(200);
+    EXPECT_EQ(b->flash_count, 15);
+    EXPECT_EQ(rgb_at(shown(b), 10, 0), vesk_WHITE);
+    while (b->animation_callback(200))
+        ;
+    EXPECT_EQ(b->flash_count, 0);
+    const vesk_color face = theme_color(THEME_HIGHLIGHT_FACE);
+    const vesk_color light(std::min((3 * face.red + 96) / 2, 255), std::min((3 * face.green + 96) / 2, 255),
+                           std::min((3 * face.blue + 96) / 2, 255));
+    EXPECT_EQ(rgb_at(shown(b), 10, 0), light);
+    EXPECT_EQ(bar.button(11)->flash_count, 16);  // all twelve, shown or not
 }
