@@ -33,6 +33,9 @@
 //             "sound NAME" plays any name, "sound" alone lists them
 //   "votemenuN" TITLE "\n" ADDRESS       at login: the voting sites
 //             (practice_menus.h, with the answers to the menus' lines)
+//   "b" N, "bf" N, "bclear"            hint buttons and F-key texts, after
+//             the login and per room (practice_buttons.cpp); the keys'
+//             "f01" .. "f08" are read as the texts they show
 //
 // Usage: morvane-practice [--port N] [--web-port N]   (default 4000 and 0;
 // 0 picks a free port). Listens on 127.0.0.1 only and prints the ports: the
@@ -61,6 +64,7 @@
 #include "practice_map.h"
 #include "practice_sound.h"
 #include "practice_menus.h"
+#include "practice_buttons.h"
 
 namespace {
 
@@ -249,9 +253,20 @@ void send_tag(session &s, const char *name, const std::string &payload)
     send_raw(s, std::string(";s") + name + ";" + payload_safe(payload) + ";e" + name + ";");
 }
 
-[[maybe_unused]] void send_bare_tag(session &s, const char *name)
+void send_bare_tag(session &s, const char *name)
 {
     send_raw(s, std::string(";t") + name + ";");
+}
+
+// The button tags of practice_buttons.cpp go out through this.
+practice_tag_sender tag_sender(session &s)
+{
+    return [&s](const char *name, const std::string &payload, bool bare) {
+        if (bare)
+            send_bare_tag(s, name);
+        else
+            send_tag(s, name, payload);
+    };
 }
 
 // The character is in the game: the client switches to its settings.
@@ -348,6 +363,11 @@ void send_room(session &s)
     send_tag(s, "map", practice_map_payload(s.room, s.map_from, s.map_direction));
     send_tag(s, "areaname", practice_map_area(s.room));
     s.map_from = s.map_direction = -1;
+    std::vector<std::string> exit_words;
+    for (int d = 0; d < DIRECTION_COUNT; d++)
+        if (r.exits[d] >= 0)
+            exit_words.push_back(DIRECTION_NAMES[d]);
+    practice_buttons_for_room(exit_words, monster_in(s.room) ? monster_in(s.room)->keyword : "", tag_sender(s));
     if (const monster *m = monster_in(s.room)) {
         send_text(s, std::string(RED) + m->description + RESET + "\r\n");
     }
@@ -591,9 +611,12 @@ void play_command(session &s, const std::string &line)
         }
     } else if (word == "tutorial") {
         send_tutorial(s);
+    } else if (word == "nobuttons") {
+        practice_buttons_clear(tag_sender(s));
+        send_text(s, "The suggestions and key texts are gone.\r\n");
     } else if (word == "help") {
         send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, who, kill <monster>,\r\n"
-                     "tutorial, sound [name], quit\r\n");
+                     "tutorial, sound [name], nobuttons, quit\r\n");
     } else if (word == "quit") {
         send_text(s, "Farewell, " + s.name + ". Come back soon!\r\n");
         tell_room(s, s.room, s.name + " fades from view.");
@@ -647,6 +670,7 @@ void handle_line(session &s, std::string line)
         send_login(s);
         for (const auto &vote : practice_vote_tags())
             send_tag(s, vote.first.c_str(), vote.second);
+        practice_buttons_after_login(tag_sender(s));
         s.next_regen = now_ms() + REGEN_MS;
         send_text(s, std::string("Welcome, ") + BOLD_WHITE + s.name + RESET + "! Type " + BOLD_YELLOW + "help" + RESET +
                          " for the commands.\r\n\r\n");
@@ -657,7 +681,7 @@ void handle_line(session &s, std::string line)
         send_prompt(s);
         return;
     case PLAYING:
-        play_command(s, line);
+        play_command(s, practice_fkey_command(line));
         return;
     case CLOSING:
         return;

@@ -26,6 +26,9 @@
 #include "vesk_ansi_display.h"
 #include "vesk_automap_display.h"
 #include "vesk_automap_frame.h"
+#include "vesk_direction_buttons.h"
+#include "vesk_fkey_manager.h"
+#include "vesk_hint_buttons.h"
 #include "vesk_font.h"
 #include "vesk_layout.h"
 #include "vesk_lineedit.h"
@@ -33,6 +36,7 @@
 #include "vesk_soundpack.h"
 #include "audio_driver_pa.h"
 #include "vesk_audio.h"
+#include "vesk_button_host.h"
 
 vesk_mw *main_window = nullptr;
 vesk_automap_frame *global_automap_frame = nullptr;
@@ -50,6 +54,8 @@ wxBEGIN_EVENT_TABLE(vesk_mw, vesk_frame)
     EVT_SET_FOCUS(vesk_mw::OnFocusGot)
     EVT_CLOSE(vesk_mw::OnClose)
     EVT_ERASE_BACKGROUND(vesk_mw::OnEraseBackground)
+    EVT_PAINT(vesk_mw::repaint_handler)
+    EVT_MOUSE_EVENTS(vesk_mw::mouse_event_handler)
 wxEND_EVENT_TABLE()
 
 // ---------------------------------------------------------------------------
@@ -72,9 +78,9 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     main_display = new vesk_main_window(this, wxID_ANY, "");
     output_target = main_display;
     menu_bar = new wxMenuBar;
+    create_button_bars();
     // The other panes are created here, in this order, as each becomes part
-    // of the client: direction buttons, hint buttons, F-key bar, popup
-    // manager, channel window, group display (also given to the main display,
+    // of the client: popup manager, channel window, group display (also given to the main display,
     // then hidden), status display, status bar (hidden), the floating automap
     // frame and the automap display (below), the disconnect dialog and the
     // quit dialog.
@@ -86,6 +92,8 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     // The wall bump of a refused move: the mixer's wall-bump voice (a voice
     // made while sound output is off is dropped at once).
     automap_display->renderer->map.wall_bump = [] { new vesk_audio_wall_bump(); };
+    // Every button click ticks (dropped at once while sound output is off).
+    vesk_button_click_sound = [] { new vesk_audio_noise_tick(); };
     auto send_line = [this](const char *line, int echo) { handle_async_control_command(line, echo); };
     disconnect_warning = new disconnect_dialog(this, send_line);
     quit_warning = new quit_dialog(this, send_line, [this]() { system_shutdown_handler(); });
@@ -106,7 +114,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     set_automap_dock_state();
     set_group_display_dock_state();
     enable_automap();
-    // The direction buttons' initial setup joins here.
+    direction_buttons->initial_setup();
     enable_menu_items();
     resize();
     Refresh();
@@ -337,8 +345,7 @@ void vesk_mw::resize()
         in.width = last_client_width;
         in.height = last_client_height;
     }
-    // The frame background is redrawn here (without forcing) once the
-    // backgrounds are part of the client.
+    redraw_background(0);
     in.layout = QorinConfig::GetLayout();
     in.logged_in = logged_in != 0;
     in.input_height = QorinConfig::GetInputHeight();
@@ -347,9 +354,15 @@ void vesk_mw::resize()
     in.automap_enabled = QorinConfig::GetAutomapEnable() != 0;
     in.automap_width = automap_display->get_x_size();
     in.automap_height = automap_display->get_y_size();
-    // The bars, the group display, the status panes and the channel window
-    // are laid out here as their panes join the window; until then the text
-    // column takes their room.
+    in.direction_pad = QorinConfig::GetDirectionButton() != 0;
+    in.hint_bar = QorinConfig::GetHintButton() != 0;
+    in.fkey_bar = QorinConfig::GetFkeyButton() != 0;
+    in.pad_min_width = vesk_direction_buttons::get_min_xsize();
+    in.pad_min_height = vesk_direction_buttons::get_min_ysize();
+    in.fkey_min_width = vesk_fkey_manager::calc_min_xsize(46);
+    // The group display, the status panes and the channel window are laid
+    // out here as their panes join the window; until then the text column
+    // takes their room.
 
     vesk_layout_result out = compute_layout(in);
     if (out.automap_frame_sized) {
@@ -363,6 +376,7 @@ void vesk_mw::resize()
     main_display->automap_enabled = QorinConfig::GetAutomapEnable() != 0;
     input_window->SetSize(out.input.x, out.input.y, out.input.w, out.input.h);
     main_display->SetSize(out.main_display.x, out.main_display.y, out.main_display.w, out.main_display.h);
+    place_button_bars(out);
     main_display->enable_scrolling();
 }
 
@@ -514,7 +528,7 @@ int vesk_mw::scrolling_enabled() { return main_display->scrolling_enabled(); }
 void vesk_mw::socket_connect(const char *port_text)
 {
     int port = socket_port_from_text(port_text);
-    // The hint bar's command buttons are disabled here once the hint bar exists.
+    hint_buttons->disable_cmd_buttons();
 
     display_set_default_colors();
     main_display->abandon_escape();
@@ -545,8 +559,8 @@ void vesk_mw::socket_disconnect(const char *message)
     logged_in = 0;
     SetTitle(SOCKET_WINDOW_TITLE);
     enable_automap();
-    // The F-key buttons are disabled and the status bar reset here once those
-    // panes exist.
+    fkey_manager->enable_buttons(0);
+    // The status bar is reset here once it exists.
     status_values.reset();
     status_display_repaint();
     // The group display is reset here once it exists.
@@ -567,8 +581,9 @@ void vesk_mw::socket_disconnect(const char *message)
     main_display->refresh_text();
 
     direction_buttons_enabled = 0;
-    // The hint bar's command buttons are disabled and its disconnected-state
-    // buttons enabled here, as that pane joins the window.
+    direction_buttons->disable();
+    hint_buttons->disable_cmd_buttons();
+    hint_buttons->enable_disconnected_buttons();
     automap_display->full_clear();
     // The popup manager is cleared here once it is part of the window.
 

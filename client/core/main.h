@@ -6,6 +6,7 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
+#include "backgrounds.h"
 #include "buffer.h"
 #include "qorinconfig.h"
 #include "vesk_frame.h"
@@ -20,6 +21,10 @@ class vesk_bitmap;
 class vesk_automap_display;
 class vesk_automap_frame;
 class vesk_automap_host;
+class vesk_direction_buttons;
+class vesk_fkey_manager;
+class vesk_hint_buttons;
+struct vesk_layout_result;
 class wxMenu;
 class wxMenuBar;
 class vesk_menus;
@@ -55,6 +60,9 @@ public:
     vesk_menus *menus = nullptr;
     quit_dialog *quit_warning = nullptr;
     disconnect_dialog *disconnect_warning = nullptr;
+    vesk_direction_buttons *direction_buttons = nullptr;
+    vesk_hint_buttons *hint_buttons = nullptr;
+    vesk_fkey_manager *fkey_manager = nullptr;
 
     // Connection and login state.
     int logged_in = 0;
@@ -195,6 +203,17 @@ public:
     void OnFocusGot(wxFocusEvent &event);
     void OnClose(wxCloseEvent &event);
     void OnEraseBackground(wxEraseEvent &event);
+
+    // The frame's own area: background bitmap, logo and web address in a
+    // corner, the logo click (main_background.cpp); the button bars
+    // (main_buttons.cpp).
+    void redraw_background(int force);
+    void repaint_handler(wxPaintEvent &event);
+    void mouse_event_handler(wxMouseEvent &event);
+    void create_button_bars();
+    void place_button_bars(const vesk_layout_result &layout);
+    vesk_frame_background background;
+    wxRect logo_box = wxRect(0, 0, 0, 0);
 
     void send_ping();
     int last_ping_ms = -1;  // round trip of the last answered ping (the status bar shows it)

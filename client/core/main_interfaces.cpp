@@ -11,6 +11,10 @@
 #include "menus.h"
 #include "qorinconfig.h"
 #include "vesk_automap_display.h"
+#include "vesk_direction_buttons.h"
+#include "vesk_fkey_manager.h"
+#include "vesk_hint_buttons.h"
+#include "vesk_theme.h"
 #include "vesk_font.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
@@ -62,9 +66,18 @@ void vesk_mw::reset_scrollbars()
     main_display->refresh();
 }
 
+// The hint bar, direction pad and F-key bar redraw their buttons; the other
+// themed panes (popup manager, automap, status display, channel window) join
+// here in that order as they become part of the window.
 void vesk_mw::global_change_theme(int redraw)
 {
+    reset_theme(QorinConfig::GetButtonTheme(), QorinConfig::GetBackgroundColor());
+    if (redraw)
+        redraw_background(1);
     automap_display->change_theme();
+    hint_buttons->change_theme();
+    direction_buttons->change_theme();
+    fkey_manager->change_theme();
     resize();
     Refresh();
 }
@@ -73,6 +86,8 @@ void vesk_mw::button_font_resync()
 {
     QorinConfig::SetButtonFont(global_button_small_font);
     automap_display->change_button_font();
+    hint_buttons->change_theme();
+    fkey_manager->change_theme();
 }
 void vesk_mw::show_channel_window(int show) { relayout(); }
 void vesk_mw::show_status_bar(int show) {}

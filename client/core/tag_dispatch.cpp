@@ -13,6 +13,9 @@
 #include "util.h"
 #include "vesk_ansi_display.h"
 #include "vesk_automap_display.h"
+#include "vesk_direction_buttons.h"
+#include "vesk_fkey_manager.h"
+#include "vesk_hint_buttons.h"
 #include "vesk_lineedit.h"
 #include "vesk_soundpack.h"
 #include "vesk_main_window.h"
@@ -74,9 +77,11 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
             vesk_soundpack::parse_audio_tag(payload);
         break;
     case TAG_BCLEAR:
+        hint_buttons->clear();
+        break;
     case TAG_WINDOW_CREATE:
-        // Not built yet: the hint bar ("bclear" clears its buttons) and the
-        // popup manager ("window_create" defines a popup window).
+        // Not built yet: the popup manager ("window_create" defines a popup
+        // window).
         break;
     case TAG_APPEND:
         qorin_append(payload);
@@ -107,9 +112,10 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         handle_votemenu(name, payload);
         break;
     case TAG_FKEY_BUTTON:
+        fkey_manager->setup_button(name, payload);
+        break;
     case TAG_HINT_BUTTON:
-        // Not built yet: the F-key bar and the hint bar, which will set up
-        // button `number` from the payload.
+        hint_buttons->setup_button(name, payload);
         break;
     case TAG_UNKNOWN:
         break;
@@ -132,7 +138,7 @@ void vesk_mw::handle_login(const char *payload)
     logged_in = 1;
     input_window->get_line_edit()->swap_history(1);
     enable_automap();
-    // The F-key buttons are enabled here once the F-key bar exists.
+    fkey_manager->enable_buttons(1);
 
     show_status_bar(QorinConfig::GetStatusBar());
     show_sky_bar(QorinConfig::GetSkyBar());
@@ -154,11 +160,17 @@ void vesk_mw::handle_dirs(const char *payload)
 {
     int switch_to, mask;
     parse_dirs(payload, &switch_to, &mask);
-    if (switch_to != -1)
+    if (switch_to != -1) {
         direction_buttons_enabled = switch_to;
+        if (switch_to)
+            direction_buttons->enable();
+        else
+            direction_buttons->disable();
+    }
     if (mask != -1) {
         exit_mask = mask;
         automap_display->renderer->set_exit_mask(mask);
+        direction_buttons->enable(mask);
     }
 }
 
@@ -317,6 +329,8 @@ void vesk_mw::config_cmd_process(const char *payload)
         break;
     case CONFIG_HINT_BUTTONS:
         toggle(QorinConfig::SetHintButton, true);
+        if (flash)
+            hint_buttons->start_newbie_demo_mode_flashing();
         break;
     case CONFIG_FKEY_BUTTONS:
         toggle(QorinConfig::SetFkeyButton, false);

@@ -14,6 +14,7 @@
 #include "random.h"
 #include "socket.h"
 #include "vesk_font.h"
+#include "vesk_theme.h"
 
 int global_display_xsize = 640;
 int global_display_ysize = 480;
@@ -38,8 +39,8 @@ bool vesk_app::OnInit()
     construct_all_images();
     create_global_fonts();
     load_system_config();
-    // The themes are initialised and the current one applied here once the
-    // theme module is part of the client.
+    initialize_themes();
+    reset_theme(QorinConfig::GetButtonTheme(), QorinConfig::GetBackgroundColor());
     socket_configure_from_environment();
     web_configure_from_environment();
 

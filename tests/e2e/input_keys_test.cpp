@@ -304,12 +304,16 @@ protected:
 // ---------------------------------------------------------------------------
 // Keys whose effect is the picture: measured before and after the keys.
 
+// The default settings show the hint column at the right: the text column
+// and the input line end this many pixels before the window's right edge.
+const int hint_column = 101;
+
 // The width of the text's cells, from the rightmost inked column: the end
 // of line 80, whose last glyph is inked within its 80th cell.
 int text_cell_width_seen(const vesk_test_image &im)
 {
     const int input_top = im.height - 48;
-    for (int x = im.width - 24; x >= 2; x--) {
+    for (int x = im.width - hint_column - 24; x >= 2; x--) {
         if (ink_pixels(im, x, 2, x + 1, input_top - 24) > 0)
             return (x - text_rows::x) / 79;
     }
@@ -322,16 +326,16 @@ int input_line_height(const vesk_test_image &im)
 {
     int n = 0;
     for (int y = 0; y < im.height; y++)
-        n += im.at(im.width - 10, y) == 0x404040;
+        n += im.at(im.width - hint_column - 10, y) == 0x404040;
     return n;
 }
 
-// 1 when the main display's frame runs along the window's right edge, where
-// the scrollbar otherwise is.
+// 1 when the main display's frame runs along the text column's right edge,
+// where the scrollbar otherwise is.
 int frame_at_right_edge(const vesk_test_image &im)
 {
-    const int y = im.height / 3;
-    return im.at(im.width - 1, y) == 0xFFFFFF && im.at(im.width - 2, y) == 0x808080 ? 1 : 0;
+    const int y = im.height / 3, right = im.width - hint_column;
+    return im.at(right - 1, y) == 0xFFFFFF && im.at(right - 2, y) == 0x808080 ? 1 : 0;
 }
 
 struct picture_case {

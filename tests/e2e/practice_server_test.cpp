@@ -281,3 +281,64 @@ TEST(PracticeServer, BadNamesAreAskedAgain)
 }
 
 }  // namespace
+
+// The button tags: F-key texts and the lasting hints after the login, hints
+// per room (exits, the monster), the keys' "f01" .. "f08" read as their
+// texts, and "nobuttons" clearing both bars.
+TEST(PracticeServer, ButtonTags)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player anna(server.port);
+    ASSERT_TRUE(anna.connected);
+    anna.say("anna\nsecret\n");
+    ASSERT_TRUE(anna.expect(";slogin;Anna;elogin;"));
+    EXPECT_TRUE(anna.expect(";sbf1;look;ebf1;"));
+    EXPECT_TRUE(anna.expect(";sbf4;kill rat;ebf4;"));
+    EXPECT_TRUE(anna.expect(";sbf8;;ebf8;"));
+    EXPECT_TRUE(anna.expect(";sb1;Look\nlook;eb1;"));
+    EXPECT_TRUE(anna.expect(";sb12;Help\nhelp;eb12;"));
+    EXPECT_TRUE(anna.expect(";sb4;Go north\nnorth;eb4;;sb5;Go east\neast;eb5;;sb6;Go south\nsouth;eb6;"
+                            ";sb7;Go west\nwest;eb7;;sb8;;eb8;"));
+    anna.say("f02\n");
+    EXPECT_TRUE(anna.expect("Obvious exits:"));
+    anna.say("south\n");
+    EXPECT_TRUE(anna.expect(";sb8;Kill Rat\nkill rat;eb8;"));
+    anna.say("f09\n");
+    EXPECT_TRUE(anna.expect("Huh? I don't know how to 'f09'."));
+    anna.say("nobuttons\n");
+    EXPECT_TRUE(anna.expect(";tbclear;"));
+    EXPECT_TRUE(anna.expect(";sbf1;;ebf1;"));
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
+// The real client in the practice world: after the login the hint column
+// fills; clicking "Go north" walks north, whose room sends its own hints.
+TEST(PracticeServer, ClientFollowsTheHintButtons)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    vesk_test_client client;
+    ASSERT_TRUE(client.start(server.port)) << client.log();
+    ASSERT_TRUE(client.find_window()) << client.log();
+    int wx = 0, wy = 0, width = 0, height = 0;
+    ASSERT_TRUE(client.geometry(&wx, &wy, &width, &height));
+    ASSERT_TRUE(client.wait_for_title("Morvane", 5000));
+    ASSERT_TRUE(wait_until([&] { return client.type_line("anna"); }, 5000, 200));
+    ASSERT_TRUE(client.type_line("secret"));
+    ASSERT_TRUE(client.wait_for_title("Morvane - Player Anna", 10000)) << client.log();
+    // Default layout: hint column at the right from y 2; button 1 after the
+    // 16-pixel gap, buttons 4.. after the gap of the empty button 3.
+    const int x = width - 99, look_y = 2 + 16, north_y = look_y + 33 + 33 + 16;
+    const long face = 0x606060;  // highlighted face of the default (yellow) theme
+    ASSERT_TRUE(wait_until([&] { return client.pixel(wx + x + 24, wy + north_y + 4) == face; }, 10000, 100))
+        << client.log();
+    ASSERT_TRUE(client.window_screenshot(e2e_shot_path("practice_hints_square")));
+    ASSERT_TRUE(client.click(x + 48, north_y + 13));
+    // North Road has two exits: north and south; button 6 empties.
+    const int third_exit_y = north_y + 66;
+    EXPECT_TRUE(wait_until([&] { return client.pixel(wx + x + 24, wy + third_exit_y + 4) != face; }, 10000, 100));
+    ASSERT_TRUE(client.window_screenshot(e2e_shot_path("practice_hints_north_road")));
+    client.stop();
+    EXPECT_TRUE(server.stop_cleanly());
+}

@@ -249,10 +249,13 @@ TEST_F(MainWindow, AutomapKeyTogglesTheSettingAndItsCheckMark)
 }
 
 // The text column fills the window above the input pane when every bar and
-// the automap are off (the bars are not part of this window yet).
+// the automap are off.
 TEST_F(MainWindow, TextAndInputFillTheClientArea)
 {
     mw->set_automap_display_enable(0);
+    QorinConfig::SetDirectionButton(0);
+    QorinConfig::SetHintButton(0);
+    QorinConfig::SetFkeyButton(0);
     mw->resize();
     const wxSize client = mw->GetClientSize();
     const int input_height = QorinConfig::GetInputHeight();
@@ -395,6 +398,9 @@ TEST_F(MainLoop, SizeEventsWaitForTheConstruction)
     EXPECT_EQ(mw->main_display->GetSize(), before);
 
     mw_constructor_finished = 1;
+    QorinConfig::SetDirectionButton(0);
+    QorinConfig::SetHintButton(0);
+    QorinConfig::SetFkeyButton(0);
     mw->OnResize(event);
     const wxSize client = mw->GetClientSize();
     EXPECT_EQ(mw->last_client_width, client.x);
