@@ -59,6 +59,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     main_display = new vesk_main_window(this, wxID_ANY, "");
     output_target = main_display;
     menu_bar = new wxMenuBar;
+    create_status_panes();
     // The other panes are created here, in this order, as each becomes part
     // of the client: direction buttons, hint buttons, F-key bar, popup
     // manager, channel window, group display (also given to the main display,
@@ -270,11 +271,12 @@ void vesk_mw::resize()
     in.input_height = QorinConfig::GetInputHeight();
     in.channel_height_percent = QorinConfig::GetChannelHeight();
     in.automap_docked = QorinConfig::GetAutomapDocked() != 0;
-    // The bars, the automap, the group display, the status panes and the
-    // channel window are laid out here as their panes join the window; until
-    // then the text column takes their room.
+    status_layout_input(in);
+    // The bars, the automap and the channel window are laid out here as their
+    // panes join the window; until then the text column takes their room.
 
     vesk_layout_result out = compute_layout(in);
+    place_status_panes(out);
     input_window->SetSize(out.input.x, out.input.y, out.input.w, out.input.h);
     main_display->SetSize(out.main_display.x, out.main_display.y, out.main_display.w, out.main_display.h);
     main_display->enable_scrolling();
@@ -291,7 +293,6 @@ void vesk_mw::set_automap_display_enable(int on)
     resize();
 }
 void vesk_mw::set_automap_dock_state() {}
-void vesk_mw::set_group_display_dock_state() {}
 
 void vesk_mw::global_font_resync()
 {
@@ -424,11 +425,8 @@ void vesk_mw::socket_disconnect(const char *message)
     logged_in = 0;
     SetTitle(SOCKET_WINDOW_TITLE);
     enable_automap();
-    // The F-key buttons are disabled and the status bar reset here once those
-    // panes exist.
-    status_values.reset();
-    status_display_repaint();
-    // The group display is reset here once it exists.
+    // The F-key buttons are disabled here once that bar exists.
+    reset_status_panes();
 
     main_display->set_color(0, 0x37);
     main_display->write("\n");

@@ -248,10 +248,20 @@ TEST_F(MainWindow, AutomapKeyTogglesTheSettingAndItsCheckMark)
     }
 }
 
-// The text column fills the window above the input pane when every bar is off
-// (the bars are not part of this window yet).
+// Switches off every bar this window has, so the text column has the window.
+static void all_bars_off()
+{
+    QorinConfig::SetStatusBar(0);
+    QorinConfig::SetGroupStatus(0);
+    QorinConfig::SetHpbarEnable(0);
+    QorinConfig::SetExpDisplay(0);
+    QorinConfig::SetEnemyHpbarEnable(0);
+}
+
+// The text column fills the window above the input pane when every bar is off.
 TEST_F(MainWindow, TextAndInputFillTheClientArea)
 {
+    all_bars_off();
     mw->resize();
     const wxSize client = mw->GetClientSize();
     const int input_height = QorinConfig::GetInputHeight();
@@ -384,6 +394,7 @@ TEST_F(MainLoop, FirstTickConnectsAndQuitClosesOnTheFourthTick)
 // new client size is remembered and the panes follow it.
 TEST_F(MainLoop, SizeEventsWaitForTheConstruction)
 {
+    all_bars_off();
     const wxSize before = mw->main_display->GetSize();
     mw_constructor_finished = 0;
     mw->SetClientSize(600, 400);
