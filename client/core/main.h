@@ -213,6 +213,8 @@ public:
     void place_status_panes(const vesk_layout_result &out);
     void reset_status_panes();
     void record_ping(int ms);
+    void status_panes_change_theme();
+    void status_panes_change_button_font();
     void channel_divert(const char *name);
     void channel_undivert();
     void set_automap_display_enable(int on);

@@ -57,11 +57,16 @@ void vesk_mw::reset_scrollbars()
 
 void vesk_mw::global_change_theme(int redraw)
 {
+    status_panes_change_theme();
     resize();
     Refresh();
 }
 
-void vesk_mw::button_font_resync() { QorinConfig::SetButtonFont(global_button_small_font); }
+void vesk_mw::button_font_resync()
+{
+    QorinConfig::SetButtonFont(global_button_small_font);
+    status_panes_change_button_font();
+}
 void vesk_mw::show_channel_window(int show) { relayout(); }
 // The status panes' show and hide are in status_panes.cpp.
 void vesk_mw::set_automap_size(int size) {}

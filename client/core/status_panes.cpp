@@ -141,3 +141,16 @@ void vesk_mw::hide_group_display() { group_display->Hide(); }
 void vesk_mw::status_display_show_exp(int on) { status_values.exp_enabled = on != 0; }
 void vesk_mw::status_display_show_hp(int on) { status_values.hp_enabled = on != 0; }
 void vesk_mw::status_display_show_enemy_hp(int on) { status_values.enemy_enabled = on != 0; }
+
+void vesk_mw::status_panes_change_theme()
+{
+    status_display->change_theme();
+    group_display->change_theme();
+}
+
+void vesk_mw::status_panes_change_button_font()
+{
+    status_display->change_button_font();
+    status_bar->change_button_font();
+    group_display->change_button_font();
+}

@@ -14,6 +14,7 @@
 #include "vesk_ansi_display.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
+#include "vesk_status_display.h"
 #include "vesk_tag_protocol.h"
 
 // Tags arrive as a name and a payload cut from the stream (payload at most
@@ -314,6 +315,8 @@ void vesk_mw::config_cmd_process(const char *payload)
         break;
     case CONFIG_STATUS_BAR:
         toggle(QorinConfig::SetHpbarEnable, true);
+        if (flash)
+            status_display->start_newbie_demo_mode_flashing();
         break;
     case CONFIG_POPUP_BUTTONS:
         toggle(QorinConfig::SetPopupDisplay, true);
