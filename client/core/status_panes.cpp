@@ -5,6 +5,8 @@
 
 #include "main.h"
 
+#include <memory>
+
 #include "qorinconfig.h"
 #include "vesk_group_display.h"
 #include "vesk_layout.h"
@@ -30,11 +32,16 @@ private:
     vesk_mw *mw;
 };
 
+// The host of the one main window. A new main window (tests make one after
+// another) replaces it once the previous window and its panes are gone.
+std::unique_ptr<main_window_status_host> current_host;
+
 } // namespace
 
 void vesk_mw::create_status_panes()
 {
-    status_host = new main_window_status_host(this);
+    current_host.reset(new main_window_status_host(this));
+    status_host = current_host.get();
     group_display = new vesk_group_display(this, wxID_ANY, "main group display", status_host);
     group_display->Hide();
     status_display = new vesk_status_display(this, wxID_ANY, "main status display", &status_values, status_host);
