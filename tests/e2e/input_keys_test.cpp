@@ -48,6 +48,31 @@ template <class Case> std::string case_name(const testing::TestParamInfo<Case> &
 bool frame_locked(const vesk_test_image &im) { return im.at(0, 0) == 0xFF0000 && im.at(1, 1) == 0xC00000; }
 bool frame_following(const vesk_test_image &im) { return im.at(0, 0) == 0xFFFFFF && im.at(1, 1) == 0x808080; }
 
+// The window's picture from the text column's left edge on: panes such as
+// the group display may take a column at the left, and the helpers below
+// read the text pane from x = 0. The column starts where the top row turns
+// to the text pane's frame (white, or red while locked).
+bool text_column_image(vesk_test_client &client, vesk_test_image *image)
+{
+    if (!client.window_image(image))
+        return false;
+    int x0 = 0;
+    while (x0 < image->width && image->at(x0, 0) != 0xFFFFFF && image->at(x0, 0) != 0xFF0000)
+        x0++;
+    if (x0 == 0 || x0 >= image->width)
+        return true;
+    vesk_test_image cut;
+    cut.width = image->width - x0;
+    cut.height = image->height;
+    cut.rgb.reserve(static_cast<size_t>(cut.width) * cut.height * 3);
+    for (int y = 0; y < image->height; y++) {
+        const auto row = image->rgb.begin() + (static_cast<size_t>(y) * image->width + x0) * 3;
+        cut.rgb.insert(cut.rgb.end(), row, row + static_cast<size_t>(cut.width) * 3);
+    }
+    *image = std::move(cut);
+    return true;
+}
+
 // Where the text rows are. The text area starts at x = 2, its first cell
 // 1 pixel further, and the rows are anchored at its bottom; following, line
 // 80 is the last full row and the open line after it (blank) is the bottom
@@ -89,7 +114,7 @@ bool show_numbered_lines(vesk_test_session &s, text_rows *rows, vesk_test_image 
     if (!s.server.send(0, numbered_lines(1, last_line)))
         return false;
     bool shown = wait_until([&] {
-        if (!s.client.window_image(image))
+        if (!text_column_image(s.client, image))
             return false;
         rows->bottom = text_area_end(*image) - text_cell_height;
         rows->last = rows->bottom - text_cell_height;
@@ -111,7 +136,7 @@ bool show_numbered_lines(vesk_test_session &s, text_rows *rows, vesk_test_image 
 bool wait_for_picture(vesk_test_client &client, const std::function<bool(const vesk_test_image &)> &pred,
                       vesk_test_image *image, const std::string &png = std::string())
 {
-    bool seen = wait_until([&] { return client.window_image(image) && pred(*image); }, wait_ms, 50);
+    bool seen = wait_until([&] { return text_column_image(client, image) && pred(*image); }, wait_ms, 50);
     if (!png.empty())
         image->save_png(e2e_shot_path(png));
     return seen;
@@ -283,9 +308,10 @@ protected:
 // of line 80, whose last glyph is inked within its 80th cell.
 int text_cell_width_seen(const vesk_test_image &im)
 {
-    const int input_top = im.height - 48;
+    // Above the text area's bottom: the vital bars below it have text too.
+    const int text_bottom = text_area_end(im);
     for (int x = im.width - 24; x >= 2; x--) {
-        if (ink_pixels(im, x, 2, x + 1, input_top - 24) > 0)
+        if (ink_pixels(im, x, 2, x + 1, text_bottom - 24) > 0)
             return (x - text_rows::x) / 79;
     }
     return -1;
