@@ -36,6 +36,9 @@
 //   "b" N, "bf" N, "bclear"            hint buttons and F-key texts, after
 //             the login and per room (practice_buttons.cpp); the keys'
 //             "f01" .. "f08" are read as the texts they show
+//   "group", "skystate", "icons"         see practice_status.h: the group with
+//             every "hp", the sky every few seconds, the icons as fights
+//             start and end
 //
 // Usage: morvane-practice [--port N] [--web-port N]   (default 4000 and 0;
 // 0 picks a free port). Listens on 127.0.0.1 only and prints the ports: the
@@ -65,6 +68,7 @@
 #include "practice_sound.h"
 #include "practice_menus.h"
 #include "practice_buttons.h"
+#include "practice_status.h"
 
 namespace {
 
@@ -185,6 +189,7 @@ struct session {
     int enemy_hp = 0;
     long next_round = 0;
     long next_regen = 0;
+    long next_sky = 0;
 };
 
 std::vector<session> sessions;
@@ -285,6 +290,20 @@ void send_vitals(session &s)
 {
     send_tag(s, "hp", std::to_string(s.hp) + " " + std::to_string(s.hp_max) + " " + std::to_string(s.mana) + " " +
                           std::to_string(s.mana_max) + " " + std::to_string(s.mv) + " " + std::to_string(s.mv_max));
+    const practice_vitals v = {s.hp, s.hp_max, s.mana, s.mana_max, s.mv, s.mv_max};
+    send_tag(s, "group", practice_group_payload(s.name, v, practice_clock_ms(), s.enemy != nullptr));
+}
+
+void send_icons(session &s)
+{
+    const bool resting = !s.enemy && (s.hp < s.hp_max || s.mv < s.mv_max);
+    send_tag(s, "icons", practice_icons_payload(s.enemy != nullptr, resting));
+}
+
+void send_sky(session &s)
+{
+    s.next_sky = now_ms() + PRACTICE_SKY_MS;
+    send_tag(s, "skystate", practice_skystate_payload(practice_clock_ms(), s.room == CHAPEL));
 }
 
 void send_enemy(session &s)
@@ -400,6 +419,7 @@ void end_fight(session &s)
     s.enemy = nullptr;
     send_tag(s, "ncombat", "");
     send_enemy(s);
+    send_icons(s);
 }
 
 void move(session &s, int direction)
@@ -426,6 +446,7 @@ void move(session &s, int direction)
     send_tag(s, "sound", to == 2 ? "door 2" : "step 1");
     tell_room(s, s.room, s.name + " arrives.");
     send_room(s);
+    send_sky(s);  // the chapel is indoors
 }
 
 void start_fight(session &s, const std::string &target)
@@ -449,6 +470,7 @@ void start_fight(session &s, const std::string &target)
     s.next_round = now_ms() + ROUND_MS;
     send_text(s, std::string(BOLD_WHITE) + "You attack " + m->name + "!" + RESET + "\r\n");
     send_enemy(s);
+    send_icons(s);
 }
 
 // One round of s's fight, when it is due.
@@ -506,6 +528,7 @@ void regenerate(session &s)
     s.mana = s.mana + 2 > s.mana_max ? s.mana_max : s.mana + 2;
     s.mv = s.mv + 3 > s.mv_max ? s.mv_max : s.mv + 3;
     send_vitals(s);
+    send_icons(s);
 }
 
 void send_greeting(session &s)
@@ -678,6 +701,8 @@ void handle_line(session &s, std::string line)
         send_room(s);
         send_vitals(s);
         send_experience(s);
+        send_sky(s);
+        send_icons(s);
         send_prompt(s);
         return;
     case PLAYING:
@@ -881,6 +906,7 @@ int main(int argc, char **argv)
                 continue;
             }
             long due = s.enemy ? s.next_round : s.next_regen;
+            due = s.next_sky < due ? s.next_sky : due;
             long left = due > now ? due - now : 0;
             wait = wait < 0 || left < wait ? left : wait;
         }
@@ -904,6 +930,9 @@ int main(int argc, char **argv)
                 fight_round(s);
             } else if (!s.enemy && now >= s.next_regen) {
                 regenerate(s);
+            }
+            if (now >= s.next_sky) {
+                send_sky(s);
             }
         }
         size_t polled = sessions.size();

@@ -79,6 +79,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     output_target = main_display;
     menu_bar = new wxMenuBar;
     create_button_bars();
+    create_status_panes();
     // The other panes are created here, in this order, as each becomes part
     // of the client: popup manager, channel window, group display (also given to the main display,
     // then hidden), status display, status bar (hidden), the floating automap
@@ -360,9 +361,9 @@ void vesk_mw::resize()
     in.pad_min_width = vesk_direction_buttons::get_min_xsize();
     in.pad_min_height = vesk_direction_buttons::get_min_ysize();
     in.fkey_min_width = vesk_fkey_manager::calc_min_xsize(46);
-    // The group display, the status panes and the channel window are laid
-    // out here as their panes join the window; until then the text column
-    // takes their room.
+    status_layout_input(in);
+    // The channel window is laid out here as its pane joins the window; until
+    // then the text column takes its room.
 
     vesk_layout_result out = compute_layout(in);
     if (out.automap_frame_sized) {
@@ -374,6 +375,7 @@ void vesk_mw::resize()
     main_display->automap_cell_size = automap_display->cell_size();
     main_display->automap_logged_in = logged_in != 0;
     main_display->automap_enabled = QorinConfig::GetAutomapEnable() != 0;
+    place_status_panes(out);
     input_window->SetSize(out.input.x, out.input.y, out.input.w, out.input.h);
     main_display->SetSize(out.main_display.x, out.main_display.y, out.main_display.w, out.main_display.h);
     place_button_bars(out);
@@ -424,7 +426,6 @@ void vesk_mw::set_automap_dock_state()
         global_automap_frame->Refresh();
     }
 }
-void vesk_mw::set_group_display_dock_state() {}
 
 void vesk_mw::global_font_resync()
 {
@@ -560,10 +561,7 @@ void vesk_mw::socket_disconnect(const char *message)
     SetTitle(SOCKET_WINDOW_TITLE);
     enable_automap();
     fkey_manager->enable_buttons(0);
-    // The status bar is reset here once it exists.
-    status_values.reset();
-    status_display_repaint();
-    // The group display is reset here once it exists.
+    reset_status_panes();
 
     main_display->set_color(0, 0x37);
     main_display->write("\n");

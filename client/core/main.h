@@ -24,6 +24,11 @@ class vesk_automap_host;
 class vesk_direction_buttons;
 class vesk_fkey_manager;
 class vesk_hint_buttons;
+class vesk_group_display;
+class vesk_status_display;
+class vesk_status_bar;
+class vesk_status_host;
+struct vesk_layout_input;
 struct vesk_layout_result;
 class wxMenu;
 class wxMenuBar;
@@ -63,6 +68,11 @@ public:
     vesk_direction_buttons *direction_buttons = nullptr;
     vesk_hint_buttons *hint_buttons = nullptr;
     vesk_fkey_manager *fkey_manager = nullptr;
+    // The status panes (status_panes.cpp) and what they ask of this window.
+    vesk_group_display *group_display = nullptr;
+    vesk_status_display *status_display = nullptr;
+    vesk_status_bar *status_bar = nullptr;
+    vesk_status_host *status_host = nullptr;
 
     // Connection and login state.
     int logged_in = 0;
@@ -227,6 +237,17 @@ public:
     void display_enemy_hp(const char *payload);
     void display_xp_percentages(const char *payload);
     void status_display_repaint();
+    void display_group(const char *payload);
+    void display_skystate(const char *payload);
+    void display_icons(const char *payload);
+    // The status panes' part of construction, layout and disconnect.
+    void create_status_panes();
+    void status_layout_input(vesk_layout_input &in);
+    void place_status_panes(const vesk_layout_result &out);
+    void reset_status_panes();
+    void record_ping(int ms);
+    void status_panes_change_theme();
+    void status_panes_change_button_font();
     void channel_divert(const char *name);
     void channel_undivert();
     void set_automap_display_enable(int on);

@@ -78,6 +78,7 @@ void vesk_mw::global_change_theme(int redraw)
     hint_buttons->change_theme();
     direction_buttons->change_theme();
     fkey_manager->change_theme();
+    status_panes_change_theme();
     resize();
     Refresh();
 }
@@ -88,15 +89,10 @@ void vesk_mw::button_font_resync()
     automap_display->change_button_font();
     hint_buttons->change_theme();
     fkey_manager->change_theme();
+    status_panes_change_button_font();
 }
 void vesk_mw::show_channel_window(int show) { relayout(); }
-void vesk_mw::show_status_bar(int show) {}
-void vesk_mw::show_sky_bar(int show) {}
-void vesk_mw::show_status_display(int show) { status_values.shown = show != 0; }
-void vesk_mw::hide_group_display() {}
-void vesk_mw::status_display_show_exp(int on) { status_values.exp_enabled = on != 0; }
-void vesk_mw::status_display_show_hp(int on) { status_values.hp_enabled = on != 0; }
-void vesk_mw::status_display_show_enemy_hp(int on) { status_values.enemy_enabled = on != 0; }
+// The status panes' show and hide are in status_panes.cpp.
 void vesk_mw::set_automap_size(int size)
 {
     automap_display->set_size(size);

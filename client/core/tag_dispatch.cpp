@@ -19,6 +19,7 @@
 #include "vesk_lineedit.h"
 #include "vesk_soundpack.h"
 #include "vesk_main_window.h"
+#include "vesk_status_display.h"
 #include "vesk_tag_protocol.h"
 
 // Tags arrive as a name and a payload cut from the stream (payload at most
@@ -61,7 +62,7 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         display_enemy_hp(payload);
         break;
     case TAG_GROUP:
-        // Not built yet: the group display.
+        display_group(payload);
         break;
     case TAG_XPP:
         display_xp_percentages(payload);
@@ -105,8 +106,10 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         config_cmd_process(payload);
         break;
     case TAG_SKYSTATE:
+        display_skystate(payload);
+        break;
     case TAG_ICONS:
-        // Not built yet: the status bar's sky display and condition icons.
+        display_icons(payload);
         break;
     case TAG_VOTEMENU:
         handle_votemenu(name, payload);
@@ -174,10 +177,6 @@ void vesk_mw::handle_dirs(const char *payload)
     }
 }
 
-// The vital bars pane repaints from status_values; until it is part of the
-// window only the request is counted.
-void vesk_mw::status_display_repaint() { status_values.repaint_count++; }
-
 void vesk_mw::display_hp(const char *payload)
 {
     if (status_values.store_hp(payload))
@@ -223,8 +222,10 @@ void vesk_mw::handle_event(const char *payload)
             output_target->get_textctrl()->parse_colorflash(next_arg(payload));
         return;
     }
-    if (strcmp(payload, "qorinpong") == 0)
+    if (strcmp(payload, "qorinpong") == 0) {
         last_ping_ms = (int)ping_watch.Time();
+        record_ping(last_ping_ms);
+    }
 }
 
 void vesk_mw::channel_divert(const char *name)
@@ -337,6 +338,8 @@ void vesk_mw::config_cmd_process(const char *payload)
         break;
     case CONFIG_STATUS_BAR:
         toggle(QorinConfig::SetHpbarEnable, true);
+        if (flash)
+            status_display->start_newbie_demo_mode_flashing();
         break;
     case CONFIG_POPUP_BUTTONS:
         toggle(QorinConfig::SetPopupDisplay, true);

@@ -101,3 +101,16 @@ int vesk_status_values::store_xp_percentages(const char *payload)
     sort_exp_array();
     return changed;
 }
+
+int bar_fill_columns(int width, int value, int max)
+{
+    if (width <= 0)
+        return 0;
+    const long long m = max < 1 ? 1 : max;
+    long long fill = (long long)width * value / m;
+    if (fill < 0)
+        fill = 0;
+    if (fill > width)
+        fill = width;
+    return (int)fill;
+}

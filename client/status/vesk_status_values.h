@@ -67,4 +67,9 @@ public:
     int store_xp_percentages(const char *payload);
 };
 
+// The filled columns of a bar `width` wide for value of max (a max below 1
+// counts as 1), limited to 0..width. Worked out in 64 bits, so any numbers
+// the server sends give a bar inside its frame.
+int bar_fill_columns(int width, int value, int max);
+
 #endif

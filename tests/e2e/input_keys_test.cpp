@@ -312,9 +312,10 @@ const int hint_column = 101;
 // of line 80, whose last glyph is inked within its 80th cell.
 int text_cell_width_seen(const vesk_test_image &im)
 {
-    const int input_top = im.height - 48;
+    // Above the text area's bottom: the vital bars below it have text too.
+    const int text_bottom = text_area_end(im);
     for (int x = im.width - hint_column - 24; x >= 2; x--) {
-        if (ink_pixels(im, x, 2, x + 1, input_top - 24) > 0)
+        if (ink_pixels(im, x, 2, x + 1, text_bottom - 24) > 0)
             return (x - text_rows::x) / 79;
     }
     return -1;

@@ -238,7 +238,15 @@ TEST(PracticeServer, TagsWhilePlaying)
     // The square has north, east, south and west: bits 0, 2, 4, 6 = 85 = 2 << 5 | 21.
     ASSERT_TRUE(p.expect(";sdirs;on CV;edirs;"));
     ASSERT_TRUE(p.expect(";shp;120 120 80 80 100 100;ehp;"));
+    // The group: the player, two companions, a "." row and a "-" row.
+    ASSERT_TRUE(p.expect(";sgroup;120 120 80 80 100 100 Dana\n"));
+    ASSERT_TRUE(p.expect(" Borin\n"));
+    ASSERT_TRUE(p.expect(" Lira\n"));
+    ASSERT_TRUE(p.expect(" .a sturdy pony\n"));
+    ASSERT_TRUE(p.expect(" -a charmed rat\n;egroup;"));
     ASSERT_TRUE(p.expect(";sxpp;0 0;expp;"));
+    ASSERT_TRUE(p.expect(";sskystate;110 0 40"));  // outdoors, clear, 6:40 am and on
+    ASSERT_TRUE(p.expect(";sicons;10000;eicons;"));
 
     p.say("s\n");
     ASSERT_TRUE(p.expect("The Old Well"));
@@ -250,6 +258,7 @@ TEST(PracticeServer, TagsWhilePlaying)
     ASSERT_TRUE(p.expect("They aren't here."));
     p.say("kill rat\n");
     ASSERT_TRUE(p.expect(";senemyhp;100 a giant rat;eenemyhp;"));
+    ASSERT_TRUE(p.expect(";sicons;10100;eicons;"));  // burning hands while fighting
     ASSERT_TRUE(p.expect("You hit a giant rat.", 3000));
     ASSERT_TRUE(p.expect(";senemyhp;", 3000));
     ASSERT_TRUE(p.expect("You have killed a giant rat!", 10000));

@@ -248,14 +248,25 @@ TEST_F(MainWindow, AutomapKeyTogglesTheSettingAndItsCheckMark)
     }
 }
 
-// The text column fills the window above the input pane when every bar and
-// the automap are off.
-TEST_F(MainWindow, TextAndInputFillTheClientArea)
+// Switches off every bar and pane this window has beside the text, so the
+// text column has the window.
+static void all_bars_off(vesk_mw *mw)
 {
     mw->set_automap_display_enable(0);
     QorinConfig::SetDirectionButton(0);
     QorinConfig::SetHintButton(0);
     QorinConfig::SetFkeyButton(0);
+    QorinConfig::SetStatusBar(0);
+    QorinConfig::SetGroupStatus(0);
+    QorinConfig::SetHpbarEnable(0);
+    QorinConfig::SetExpDisplay(0);
+    QorinConfig::SetEnemyHpbarEnable(0);
+}
+
+// The text column fills the window above the input pane when every bar is off.
+TEST_F(MainWindow, TextAndInputFillTheClientArea)
+{
+    all_bars_off(mw);
     mw->resize();
     const wxSize client = mw->GetClientSize();
     const int input_height = QorinConfig::GetInputHeight();
@@ -388,7 +399,7 @@ TEST_F(MainLoop, FirstTickConnectsAndQuitClosesOnTheFourthTick)
 // new client size is remembered and the panes follow it.
 TEST_F(MainLoop, SizeEventsWaitForTheConstruction)
 {
-    mw->set_automap_display_enable(0);
+    all_bars_off(mw);
     const wxSize before = mw->main_display->GetSize();
     mw_constructor_finished = 0;
     mw->SetClientSize(600, 400);

@@ -83,8 +83,8 @@ TEST_F(TagDispatch, TagsOfPanesNotBuiltYetChangeNothing)
     mw->status_report_due = 0;
     const char *tags_of_panes_not_built_yet[][2] = {
         {"b3", "Label\ncmd"}, {"bf5", "Label"},   {"map", "data"},       {"walkfail", "n"},
-        {"areaname", "Town"}, {"combat", "x"},    {"group", "data"},     {"bclear", ""},
-        {"window_create", "w"}, {"skystate", "1"}, {"icons", "1 2"},     {"sound", "bump"},
+        {"areaname", "Town"}, {"combat", "x"},    {"bclear", ""},
+        {"window_create", "w"}, {"sound", "bump"},
     };
     for (auto &r : tags_of_panes_not_built_yet) {
         std::string before = snapshot();
