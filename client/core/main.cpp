@@ -70,6 +70,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     // The menus are built into the menu bar here, with every check item and
     // radio group set from the settings; the "Font Colors" choice already
     // selects the text palette.
+    menu_bar->Append(create_file_menu(), "&File");
     SetMenuBar(menu_bar);
     ansi_palette = ansi_palette_for_setting(QorinConfig::GetFontColors());
 
@@ -79,6 +80,8 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     input_window->SetFocus();
     // Panes that gain the focus or are clicked hand it back to the input line.
     vesk_ansi_display::focus_hook = transfer_focus_main;
+    // Addresses clicked in any display open at the next tick.
+    vesk_textctrl::open_url_hook = [this](const char *url) { open_url(url); };
 
     set_automap_dock_state();
     set_group_display_dock_state();
@@ -107,6 +110,7 @@ vesk_mw::~vesk_mw()
     if (main_window == this) {
         main_window = nullptr;
         vesk_ansi_display::focus_hook = nullptr;
+        vesk_textctrl::open_url_hook = nullptr;
     }
 }
 

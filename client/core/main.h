@@ -27,6 +27,10 @@ enum {
     VESK_TIMER_SAVE = 12466,   // 5 min periodic save
 };
 
+enum {
+    VESK_MENU_SAVE_LOGFILE = 12347,
+};
+
 // The one main window. It owns every pane, the connection state, the stream
 // parser (it is the parser's sink), the tag dispatcher and the command path,
 // and runs the client's only main loop: a 20 ms timer.
@@ -78,6 +82,10 @@ public:
     void delayed_write(const char *text);
     void open_url(const char *url);
     int http_fork(const char *url);
+    // "&Save Logfile": the save dialog, then save_logfile_to (save_logfile.cpp).
+    void save_logfile();
+    void save_logfile_to(const char *path, bool plain_text);
+    wxMenu *create_file_menu();
     void enable_local_echo() override;
     void disable_local_echo() override;
     void system_shutdown_handler();

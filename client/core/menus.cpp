@@ -7,6 +7,15 @@
 #include "qorinconfig.h"
 #include "vote.h"
 
+// "&File": the log item.
+wxMenu *vesk_mw::create_file_menu()
+{
+    wxMenu *menu = new wxMenu;
+    menu->Append(VESK_MENU_SAVE_LOGFILE, "&Save Logfile");
+    Bind(wxEVT_MENU, [this](wxCommandEvent &) { save_logfile(); }, VESK_MENU_SAVE_LOGFILE);
+    return menu;
+}
+
 void vesk_mw::setup_vote_menu(const char *index_text, const char *payload) { vote_menu_store(index_text, payload); }
 
 // The "&Vote" menu: "Vote For All", the sites of the voting table (the

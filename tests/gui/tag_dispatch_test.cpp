@@ -371,7 +371,8 @@ TEST_F(TagDispatch, UuidIsStored)
 
 TEST_F(TagDispatch, VoteMenuRebuildsTheVoteMenuInPlace)
 {
-    mw->menu_bar->Append(new wxMenu, "&File");
+    if (mw->menu_bar->FindMenu("&File") == wxNOT_FOUND)
+        mw->menu_bar->Append(new wxMenu, "&File");
     mw->menu_bar->Append(new wxMenu, "&Vote");
     mw->menu_bar->Append(new wxMenu, "&Last");
 
