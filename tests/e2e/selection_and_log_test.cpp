@@ -267,5 +267,44 @@ TEST(SelectionAndLog, LogSavedThroughTheDialogShowsItsColoursInABrowser)
     std::string message = "HTML log saved to file '" + path + "'.";
     EXPECT_TRUE(wait_for_text_block(s.client, {text_pattern(message, 'N')}, wait_ms, nullptr, nullptr,
                                     e2e_shot_path("log_saved_message")));
+
+    // Again as plain text: the second file type, chosen in the dialog's type
+    // box (bottom right). The first save's message is part of this log.
+    ASSERT_TRUE(s.client.key("alt+f"));
+    ASSERT_TRUE(s.client.key("s"));
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return run_command({"xdotool", "search", "--name", "^Save Logfile$"}, s.x_env(), 2000, &dialog) == 0 &&
+                   !dialog.empty();
+        },
+        wait_ms, 100));
+    dialog = dialog.substr(0, dialog.find('\n'));
+    std::string geometry;
+    ASSERT_EQ(run_command({"xdotool", "getwindowgeometry", "--shell", dialog}, s.x_env(), 5000, &geometry), 0);
+    std::smatch wm, hm;
+    ASSERT_TRUE(std::regex_search(geometry, wm, std::regex("WIDTH=([0-9]+)")));
+    ASSERT_TRUE(std::regex_search(geometry, hm, std::regex("HEIGHT=([0-9]+)")));
+    int dw = std::stoi(wm[1].str()), dh = std::stoi(hm[1].str());
+    s.xdotool({"windowfocus", "--sync", dialog});
+    usleep(300000);
+    s.xdotool({"mousemove", "--window", dialog, "--sync", std::to_string(dw - 88), std::to_string(dh - 69)});
+    s.xdotool({"click", "1"});
+    usleep(500000);
+    s.xdotool({"key", "Down"});
+    s.xdotool({"key", "Return"});
+    usleep(300000);
+    std::string text_path = folder + "/session.txt";
+    s.xdotool({"windowfocus", "--sync", dialog});
+    s.xdotool({"key", "--window", dialog, "ctrl+a"});
+    s.xdotool({"type", "--delay", "20", text_path});
+    s.client.screenshot(e2e_shot_path("log_dialog_plain_text"));
+    s.xdotool({"key", "Return"});
+    ASSERT_TRUE(wait_until([&] { return read_file(text_path).find("saved to file") != std::string::npos; }, wait_ms,
+                           100))
+        << s.client.log();
+    std::string text = read_file(text_path);
+    EXPECT_NE(text.find("Golden and dim <tag> & more\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\nHTML log saved to file '" + path + "'.\n\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<span"), std::string::npos);
     system(("rm -rf '" + folder + "'").c_str());
 }
