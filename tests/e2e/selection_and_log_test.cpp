@@ -308,3 +308,41 @@ TEST(SelectionAndLog, LogSavedThroughTheDialogShowsItsColoursInABrowser)
     EXPECT_EQ(text.find("<span"), std::string::npos);
     system(("rm -rf '" + folder + "'").c_str());
 }
+
+// The page a log becomes, in a real browser engine: headless Chromium
+// draws the reviewed golden page (the unit tests check that the writer makes
+// exactly that page), and its picture has text in the style sheet's colours.
+// Chromium is not among the build's packages; without it the test is skipped.
+TEST(SelectionAndLog, LogPageShowsItsColoursInChromium)
+{
+    std::string chromium;
+    for (const char *name : {"chromium", "chromium-browser"}) {
+        std::string out;
+        if (run_command({"sh", "-c", std::string("command -v ") + name}, {}, 5000, &out) == 0 && !out.empty()) {
+            chromium = out.substr(0, out.find('\n'));
+            break;
+        }
+    }
+    if (chromium.empty())
+        GTEST_SKIP() << "no chromium installed";
+    std::string folder = temp_folder();
+    ASSERT_FALSE(folder.empty());
+    std::string shot = folder + "/page.png";
+    std::string page = std::string("file://") + MORVANE_SOURCE_DIR + "/tests/golden/log_colours.html";
+    ASSERT_EQ(run_command({chromium, "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + folder + "/profile",
+                           "--window-size=700,300", "--screenshot=" + shot, page},
+                          {"HOME=" + folder}, 60000),
+              0);
+    std::string ppm;
+    ASSERT_EQ(run_command({"convert", shot, "ppm:-"}, {}, 10000, &ppm), 0);
+    vesk_test_image image;
+    ASSERT_TRUE(image.load_ppm(ppm));
+    image.save_png(e2e_shot_path("log_page_in_chromium"));
+    auto count = [&](long colour) { return count_colour(image, 0, 0, image.width, image.height, colour); };
+    EXPECT_GT(count(0xffff55), 10); // bold yellow
+    EXPECT_GT(count(0x550000), 5);  // dim red
+    EXPECT_GT(count(0x0080aa), 10); // cyan
+    EXPECT_GT(count(0xa0a0a0), 50); // default white
+    EXPECT_GT(count(0x000000), image.width * image.height / 2); // the page's black
+    system(("rm -rf '" + folder + "'").c_str());
+}
