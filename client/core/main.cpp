@@ -111,6 +111,8 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     input_window->SetFocus();
     // Panes that gain the focus or are clicked hand it back to the input line.
     vesk_ansi_display::focus_hook = transfer_focus_main;
+    // Addresses clicked in any display open at the next tick.
+    vesk_textctrl::open_url_hook = [this](const char *url) { open_url(url); };
 
     set_automap_dock_state();
     set_group_display_dock_state();
@@ -162,6 +164,7 @@ vesk_mw::~vesk_mw()
     if (main_window == this) {
         main_window = nullptr;
         vesk_ansi_display::focus_hook = nullptr;
+        vesk_textctrl::open_url_hook = nullptr;
     }
     global_automap_display = nullptr;
     global_automap_frame = nullptr;

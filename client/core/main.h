@@ -106,6 +106,9 @@ public:
     void delayed_write(const char *text);
     void open_url(const char *url);
     int http_fork(const char *url);
+    // "&Save Logfile": the save dialog, then save_logfile_to (save_logfile.cpp).
+    void save_logfile();
+    void save_logfile_to(const char *path, bool plain_text);
     void enable_local_echo() override;
     void disable_local_echo() override;
     void system_shutdown_handler();

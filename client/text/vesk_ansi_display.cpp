@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <wx/string.h>
 
 #include "random.h"
 #include "vesk_font.h"
+#include "vesk_log_writer.h"
 #include "vesk_textctrl.h"
 
 namespace {
@@ -140,6 +142,18 @@ void vesk_ansi_display::clear_scrollback()
         textctrl->Clear();
     reset_color_records();
     reset_colors();
+}
+
+void vesk_ansi_display::render_html_to_file(FILE *file)
+{
+    rerender_flush();
+    vesk_write_log_html(file, render_head, time(nullptr));
+}
+
+void vesk_ansi_display::render_text_to_file(FILE *file)
+{
+    rerender_flush();
+    vesk_write_log_text(file, render_head);
 }
 
 void vesk_ansi_display::set_line_wrap_enable(int on)

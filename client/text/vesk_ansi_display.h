@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -57,6 +58,11 @@ public:
     void refresh();
     void refresh_text();
     void generate_debug_fill_data();
+
+    // The log forms of what the display has shown since its last clear
+    // (vesk_log_writer), the open run included.
+    void render_html_to_file(FILE *file);
+    void render_text_to_file(FILE *file);
 
     // Scrolling.
     void scroll_to_bottom();

@@ -156,6 +156,7 @@ public:
     const vesk_textctrl_chunk *get_raw_chunks() const { return raw_head; }
     int line_width(const vesk_textctrl_line *line) const;
     int get_line_height() const { return line_height; }
+    int char_width_of(unsigned char c) const { return char_width[c]; }
     int get_wrap_width() const { return pane_width; }
     int get_pane_height() const { return pane_height; }
 

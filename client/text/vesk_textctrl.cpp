@@ -12,6 +12,7 @@
 #include "qorinconfig.h"
 #include "util.h"
 #include "vesk_ansi_display.h"
+#include "vesk_clipboard.h"
 #include "vesk_font.h"
 
 namespace {
@@ -22,7 +23,19 @@ int compact_mode_setting()
     return QorinConfig::GetCompactMode();
 }
 
+// Whether line `index` is drawn differently under two selections.
+bool selection_differs(const vesk_text_selection &a, const vesk_text_selection &b, int index)
+{
+    int a_from = 0, a_to = 0, b_from = 0, b_to = 0;
+    bool in_a = a.line_range(index, &a_from, &a_to);
+    bool in_b = b.line_range(index, &b_from, &b_to);
+    return in_a != in_b || (in_a && (a_from != b_from || a_to != b_to));
+}
+
 } // namespace
+
+vesk_color selected_background_color(64, 64, 64);
+std::function<void(const char *)> vesk_textctrl::open_url_hook;
 
 // ---------------------------------------------------------------------------
 // vesk_textctrl
@@ -36,6 +49,7 @@ vesk_textctrl::vesk_textctrl(wxWindow *parent, wxWindowID id, const wxString &na
     Bind(wxEVT_RIGHT_DOWN, &vesk_textctrl::mouse_event_handler, this);
     Bind(wxEVT_MOTION, &vesk_textctrl::mouse_event_handler, this);
     Bind(wxEVT_MOUSEWHEEL, &vesk_textctrl::mouse_event_handler, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &vesk_textctrl::mouse_capture_lost_handler, this);
     Bind(wxEVT_SET_FOCUS, &vesk_textctrl::focus_handler, this);
     track_changes();
     if (global_font)
@@ -45,6 +59,8 @@ vesk_textctrl::vesk_textctrl(wxWindow *parent, wxWindowID id, const wxString &na
 vesk_textctrl::~vesk_textctrl()
 {
     stop_animation();
+    if (HasCapture())
+        ReleaseMouse();
 }
 
 void vesk_textctrl::set_display_font(vesk_font *new_font)
@@ -85,16 +101,45 @@ void vesk_textctrl::layout_changed()
     request_repaint();
 }
 
-void vesk_textctrl::render_line(vesk_bitmap &bitmap, const vesk_textctrl_line *line, int y)
+// A line from x = 1, chunk after chunk; the selected characters opaque on
+// the selection background, the others transparent. Chunks are cut at the
+// selection's borders.
+void vesk_textctrl::render_line(vesk_bitmap &bitmap, int index, const vesk_textctrl_line *line, int y,
+                                const vesk_text_selection &selected)
 {
     if (!line || !font)
         return;
+    int from = 0, to = -1;
+    bool any = selected.line_range(index, &from, &to);
     int x = 1;
     int right = bitmap.GetWidth();
+    int at = 0; // offset of the chunk's first character in the line
     for (const vesk_textctrl_chunk *c = line->first; c && x <= right; c = c->next) {
-        if (c->text[0])
-            bitmap.RenderTextTransparent(*font, c->text, x, y, c->color);
-        x += c->width;
+        int length = c->length;
+        if (!any || to < at || from >= at + length) {
+            if (c->text[0])
+                bitmap.RenderTextTransparent(*font, c->text, x, y, c->color);
+            x += c->width;
+            at += length;
+            continue;
+        }
+        int lo = std::max(from - at, 0);
+        int hi = std::min(to - at, length - 1); // to may be INT_MAX; at >= 0
+        const int cuts[4] = {0, lo, hi + 1, length};
+        char piece[text_limit];
+        for (int k = 0; k < 3 && x <= right; k++) {
+            int n = cuts[k + 1] - cuts[k];
+            if (n <= 0)
+                continue;
+            memcpy(piece, c->text + cuts[k], static_cast<size_t>(n));
+            piece[n] = 0;
+            if (k == 1)
+                bitmap.RenderText(*font, piece, x, y, c->color, selected_background_color);
+            else
+                bitmap.RenderTextTransparent(*font, piece, x, y, c->color);
+            x += calc_chunk_size(piece);
+        }
+        at += length;
     }
 }
 
@@ -159,6 +204,7 @@ vesk_textctrl::drawn_view vesk_textctrl::view_now(const vesk_bitmap &bitmap) con
                 v.glyph_height = std::max(v.glyph_height, g->GetHeight());
     }
     v.background = background;
+    v.selection = selection;
     v.place = {top_anchored, get_view(), get_last_line(), v.height, line_height};
     return v;
 }
@@ -176,7 +222,7 @@ void vesk_textctrl::draw_lines(vesk_bitmap &target, const drawn_view &now, int t
         long long y = p.y(i);
         if (y > bottom || y + now.glyph_height - 1 < top)
             continue;
-        render_line(target, get_line(i), static_cast<int>(y - offset));
+        render_line(target, i, get_line(i), static_cast<int>(y - offset), now.selection);
     }
 }
 
@@ -242,7 +288,10 @@ void vesk_textctrl::repaint_dc(vesk_bitmap &bitmap)
     const line_placement &was = old.place, &is = now.place;
     long long shift = was.top_anchored ? (static_cast<long long>(std::max(is.view, 0)) - std::max(was.view, 0)) * lh
                                        : (static_cast<long long>(is.view) - was.view) * lh;
-    if (shift == 0 && is.last_line == was.last_line && !changed)
+    bool selection_changed = old.selection.active != now.selection.active ||
+                             (now.selection.active && (old.selection.start != now.selection.start ||
+                                                       old.selection.end != now.selection.end));
+    if (shift == 0 && is.last_line == was.last_line && !changed && !selection_changed)
         return;
     if (shift >= h || -shift >= h) {
         render_all(bitmap, now);
@@ -264,7 +313,9 @@ void vesk_textctrl::repaint_dc(vesk_bitmap &bitmap)
     int last = std::max(was.last_candidate(), is.last_candidate());
     for (int i = first; i <= last; i++) {
         bool drawn_now = is.drawn(i), drawn_before = was.drawn(i);
-        if (drawn_now != drawn_before || (i >= was.last_line && (drawn_now || drawn_before)))
+        bool redraw = drawn_now != drawn_before || (i >= was.last_line && (drawn_now || drawn_before)) ||
+                      (drawn_now && selection_changed && selection_differs(old.selection, now.selection, i));
+        if (redraw)
             rows.push_back({is.y(i), is.y(i) + now.glyph_height - 1});
     }
 
@@ -311,6 +362,8 @@ int vesk_textctrl::animation_callback(int ms)
     }
     if (colorflash_active() || background != base_background)
         calc_colorflash_color();
+    if (selection.scroll_speed != 0 && flash_count % 4 == 1)
+        auto_scroll_step();
     if (flash_count != flash_shown) {
         flash_shown = flash_count;
         repaint();
@@ -336,36 +389,186 @@ void vesk_textctrl::parse_colorflash(const char *payload)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Selection and mouse
+
 void vesk_textctrl::clear_mouse_selection()
 {
-    selection_active = false;
-    Refresh(false);
+    selection.clear();
+    request_repaint();
 }
 
-// Wheel: lock the owner and scroll three lines; right or middle button:
-// unlock. The left button (selection) is handled by the selection code.
+void vesk_textctrl::mouse_sync_and_copy_selection()
+{
+    selection.normalise();
+    set_clipboard_data(selection.text(*this));
+    request_repaint();
+}
+
+bool vesk_textctrl::url_clicked_on(const vesk_text_position &at)
+{
+    if (!QorinConfig::GetUrlHotlinking())
+        return false;
+    Buffer url;
+    int start = 0, end = 0;
+    if (!vesk_url_at(*this, at, url, &start, &end))
+        return false;
+    if (open_url_hook)
+        open_url_hook(url.c_str());
+    selection.active = true;
+    selection.anchor = {at.line, start};
+    selection.current = {at.line, end};
+    selection.normalise();
+    set_clipboard_data(selection.text(*this));
+    request_repaint();
+    selection.url_click = true;
+    return true;
+}
+
+// The end of the lowest line in view: where a drag below the pane reaches.
+vesk_text_position vesk_textctrl::bottom_edge_position() const
+{
+    int last = get_last_line();
+    int line = top_anchored ? std::max(get_view(), 0) + get_visible_line_count() - 1 : get_view();
+    line = std::max(0, std::min(line, last));
+    Buffer text;
+    vesk_line_text(*this, line, text);
+    return {line, static_cast<int>(text.size())};
+}
+
+// Scrolling while the pointer is outside runs on the store's animation
+// steps: flash_count counts ticks down from 15 (period 15 ms, so one per
+// 20 ms tick) and a scroll step comes whenever it is 1 modulo 4.
+void vesk_textctrl::keep_auto_scroll_running()
+{
+    if (flash_count == 0) {
+        flash_count = 15;
+        flash_period = 15;
+        start_animation();
+    } else if (flash_count <= 14) {
+        flash_count = 15;
+        flash_period = 15;
+    }
+}
+
+void vesk_textctrl::auto_scroll_step()
+{
+    if (flash_count <= 3)
+        flash_count = 4;
+    if (!owner)
+        return;
+    owner->disable_scrolling();
+    if (selection.scroll_speed < 0) {
+        owner->scroll_up(-selection.scroll_speed);
+        vesk_translate_xy(*this, 0, 0, &selection.current);
+    } else {
+        owner->scroll_down(selection.scroll_speed);
+        selection.current = bottom_edge_position();
+    }
+    mouse_sync_and_copy_selection();
+}
+
+// Every mouse event of the pane. The wheel and the right and middle buttons
+// steer the owner's scrolling; the left button selects. A drag outside the
+// pane sets the auto-scroll speed (negative above, positive below), which
+// the next mouse event inside the pane or the release sets back to 0.
 void vesk_textctrl::mouse_event_handler(wxMouseEvent &event)
 {
     if (!owner) {
         event.Skip();
         return;
     }
-    if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
-        int rotation = event.GetWheelRotation();
-        if (rotation != 0) {
-            owner->disable_scrolling();
-            if (rotation > 0)
-                owner->scroll_up(3);
-            else
-                owner->scroll_down(3);
-        }
+    selection.scroll_speed = 0;
+    wxEventType type = event.GetEventType();
+    bool left_down = type == wxEVT_LEFT_DOWN;
+    bool left_up = type == wxEVT_LEFT_UP;
+    bool wheel = type == wxEVT_MOUSEWHEEL && event.GetWheelRotation() != 0;
+    bool middle_or_right = type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN;
+    if (!(left_down || left_up || wheel || middle_or_right || event.LeftIsDown() || event.MiddleIsDown() ||
+          event.RightIsDown()))
+        return;
+
+    if (selection.url_click) {
+        if (left_up)
+            selection.url_click = false;
         return;
     }
-    if (event.GetEventType() == wxEVT_RIGHT_DOWN || event.GetEventType() == wxEVT_MIDDLE_DOWN) {
+
+    if (wheel) {
+        owner->disable_scrolling();
+        if (event.GetWheelRotation() > 0)
+            owner->scroll_up(3);
+        else
+            owner->scroll_down(3);
+        return;
+    }
+    if (middle_or_right) {
         owner->enable_scrolling();
         return;
     }
-    event.Skip();
+    if (!(left_down || left_up || type == wxEVT_MOTION))
+        return;
+
+    int x = event.GetX(), y = event.GetY();
+    int lh = get_line_height();
+    int h = GetClientSize().GetHeight();
+    // Left of the pane: the end of the line above.
+    if (x < 0) {
+        x = GetClientSize().GetWidth();
+        y -= lh;
+    }
+    vesk_text_position at;
+    if (!vesk_translate_xy(*this, x, y, &at))
+        return;
+
+    if (left_down) {
+        if (url_clicked_on(at))
+            return;
+        selection.dragging = true;
+        selection.active = false;
+        selection.anchor = selection.current = at;
+        request_repaint();
+        if (!HasCapture())
+            CaptureMouse();
+    } else if (type == wxEVT_MOTION) {
+        // Only a drag that began in this pane extends the selection.
+        if (!selection.dragging)
+            return;
+        selection.current = at;
+        if (y < 0 && h > 0) {
+            selection.scroll_speed = (2 * y * lh) / h;
+            keep_auto_scroll_running();
+            vesk_translate_xy(*this, 0, 0, &selection.current);
+        } else if (y > h && h > 0) {
+            selection.scroll_speed = (2 * lh * (y - h)) / h;
+            keep_auto_scroll_running();
+            selection.current = bottom_edge_position();
+        } else if (selection.current != selection.anchor) {
+            owner->disable_scrolling();
+        }
+    } else if (left_up && selection.dragging) {
+        selection.dragging = false;
+        selection.current = at;
+        if (HasCapture())
+            ReleaseMouse();
+    }
+
+    if (selection.current != selection.anchor) {
+        selection.active = true;
+        mouse_sync_and_copy_selection();
+    } else if (selection.active) {
+        mouse_sync_and_copy_selection();
+    }
+}
+
+void vesk_textctrl::mouse_capture_lost_handler(wxMouseCaptureLostEvent &)
+{
+    if (selection.active)
+        mouse_sync_and_copy_selection();
+    selection.active = false;
+    selection.dragging = false;
+    selection.scroll_speed = 0;
+    request_repaint();
 }
 
 void vesk_textctrl::focus_handler(wxFocusEvent &event)

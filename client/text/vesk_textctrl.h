@@ -2,6 +2,7 @@
 #define VESK_TEXTCTRL_H
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -9,9 +10,13 @@
 #include "vesk_color.h"
 #include "vesk_embedded_window.h"
 #include "vesk_text_layout.h"
+#include "vesk_text_selection.h"
 
 class vesk_font;
 class vesk_ansi_display;
+
+// The background of selected characters (64, 64, 64).
+extern vesk_color selected_background_color;
 
 // The scrollback pane: the store (vesk_text_layout) drawn into the pane's
 // bitmap, newest line at the bottom (or from the top with top anchoring). It fills the
@@ -29,6 +34,14 @@ class vesk_ansi_display;
 // size, font, background or anchoring) draws everything. The result is the
 // same, pixel for pixel, as drawing everything, which is what repaint_dc does
 // for any bitmap other than the back buffer.
+//
+// Selection: dragging with the left button selects text and copies it to the
+// clipboard at once, while it is being made; selected characters are drawn on
+// selected_background_color. Dragging above or below the pane scrolls the
+// owner every fourth tick (80 ms), more lines the farther the pointer is. A
+// click on a web address (when the setting url_hotlinking is on) hands it to
+// open_url_hook and selects it. Only the lines whose selected part changed
+// are drawn again.
 class vesk_textctrl : public vesk_embedded_window, public vesk_text_layout {
 public:
     vesk_textctrl(wxWindow *parent, wxWindowID id, const wxString &name);
@@ -45,11 +58,19 @@ public:
     // "colorflash" event payload: starts a flash of the background.
     void parse_colorflash(const char *payload);
 
-    // Selection state is owned by the selection code; the store only resets it.
     void clear_mouse_selection();
-    bool has_mouse_selection() const { return selection_active; }
+    bool has_mouse_selection() const { return selection.active; }
+    const vesk_text_selection &get_selection() const { return selection; }
+    // Normalises the selection, copies it to the clipboard and redraws.
+    void mouse_sync_and_copy_selection();
+    // Opens and selects the address at a text position; false when there is none.
+    bool url_clicked_on(const vesk_text_position &at);
 
     vesk_ansi_display *owner = nullptr;
+
+    // Opens an address in the browser (the main window's open_url, which
+    // does it at its next tick). Set once by the main window.
+    static std::function<void(const char *)> open_url_hook;
 
 protected:
     void layout_changed() override;
@@ -73,6 +94,7 @@ private:
     struct drawn_view {
         bool valid = false;
         const vesk_bitmap *bitmap = nullptr;
+        vesk_text_selection selection; // as drawn (active, start, end)
         int width = 0, height = 0, line_height = 0, glyph_height = 0;
         const vesk_font *font = nullptr;
         int font_build = 0;
@@ -85,12 +107,17 @@ private:
     void render_all(vesk_bitmap &bitmap, const drawn_view &now);
     void render_rows(vesk_bitmap &bitmap, const drawn_view &now, int top, int bottom);
     void draw_lines(vesk_bitmap &target, const drawn_view &now, int top, int bottom, int offset);
-    void render_line(vesk_bitmap &bitmap, const vesk_textctrl_line *line, int y);
+    void render_line(vesk_bitmap &bitmap, int index, const vesk_textctrl_line *line, int y,
+                     const vesk_text_selection &selected);
     void mouse_event_handler(wxMouseEvent &event);
+    void mouse_capture_lost_handler(wxMouseCaptureLostEvent &event);
     void focus_handler(wxFocusEvent &event);
+    void auto_scroll_step();
+    void keep_auto_scroll_running();
+    vesk_text_position bottom_edge_position() const;
 
     vesk_font *font = nullptr;
-    bool selection_active = false;
+    vesk_text_selection selection;
     drawn_view shown;
     bool text_changed = false;             // the store reported a change since the last render
     std::unique_ptr<vesk_bitmap> scratch;  // rows drawn apart when glyphs reach past them
