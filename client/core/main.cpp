@@ -19,9 +19,12 @@
 #include "util.h"
 #include "vesk_ansi_display.h"
 #include "vesk_font.h"
+#include "main_channels.h"
+#include "vesk_channel_window.h"
 #include "vesk_layout.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
+#include "vesk_popup_manager.h"
 
 vesk_mw *main_window = nullptr;
 int mw_constructor_finished = 0;
@@ -59,6 +62,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     main_display = new vesk_main_window(this, wxID_ANY, "");
     output_target = main_display;
     menu_bar = new wxMenuBar;
+    create_channel_panes(this);
     // The other panes are created here, in this order, as each becomes part
     // of the client: direction buttons, hint buttons, F-key bar, popup
     // manager, channel window, group display (also given to the main display,
@@ -104,6 +108,7 @@ vesk_mw::~vesk_mw()
     ping_timer.Stop();
     save_timer.Stop();
     QorinConfig::set_ui(nullptr);
+    destroy_channel_panes(this);
     if (main_window == this) {
         main_window = nullptr;
         vesk_ansi_display::focus_hook = nullptr;
@@ -185,8 +190,8 @@ void vesk_mw::final_save_and_destroy()
 {
     mw_constructor_finished = 0;
     main_timer.Stop();
-    // The popup manager is cleared first (it records its windows' positions
-    // into the settings) once it is part of the window.
+    // The popup manager records its windows' positions into the settings first.
+    popup_manager->clear();
     save_system_config();
     // The sound pack's version file is saved here once the sound pack exists.
     Destroy();
@@ -206,8 +211,7 @@ void vesk_mw::SaveTimer(wxTimerEvent &) { periodic_save(); }
 
 void vesk_mw::periodic_save()
 {
-    // The popup manager saves its windows' positions into the settings first
-    // once it is part of the window.
+    popup_manager->save_positions();
     save_system_config();
     // The sound pack's version file is saved here once the sound pack exists.
 }
@@ -270,6 +274,8 @@ void vesk_mw::resize()
     in.input_height = QorinConfig::GetInputHeight();
     in.channel_height_percent = QorinConfig::GetChannelHeight();
     in.automap_docked = QorinConfig::GetAutomapDocked() != 0;
+    in.channel_window = QorinConfig::GetChannelWindow() != 0;
+    in.popup_bar = QorinConfig::GetPopupDisplay() != 0;
     // The bars, the automap, the group display, the status panes and the
     // channel window are laid out here as their panes join the window; until
     // then the text column takes their room.
@@ -277,6 +283,7 @@ void vesk_mw::resize()
     vesk_layout_result out = compute_layout(in);
     input_window->SetSize(out.input.x, out.input.y, out.input.w, out.input.h);
     main_display->SetSize(out.main_display.x, out.main_display.y, out.main_display.w, out.main_display.h);
+    place_channel_panes(this, out);
     main_display->enable_scrolling();
 }
 
@@ -296,6 +303,8 @@ void vesk_mw::set_group_display_dock_state() {}
 void vesk_mw::global_font_resync()
 {
     main_display->change_font(global_font);
+    channel_window->change_font(global_font);
+    popup_manager->change_font(global_font);
     input_window->get_line_edit()->SetFont(*global_font);
     QorinConfig::SetFont(global_font);
 }
@@ -449,6 +458,7 @@ void vesk_mw::socket_disconnect(const char *message)
     // The hint bar's command buttons are disabled and its disconnected-state
     // buttons enabled here, then the automap is cleared completely and the
     // popup manager cleared, as those panes join the window.
+    popup_manager->clear();
 
     resize();
     Refresh();
@@ -459,12 +469,12 @@ void vesk_mw::socket_disconnect(const char *message)
 
 void vesk_mw::process_socket_data(const char *data, int len)
 {
-    // The channel displays' changed flags are cleared here, and refreshed
-    // below, once the channel window is part of the window.
+    channel_window->clear_all_displays_changed_flag();
     main_display->changed = 0;
     parser.process_socket_data(data, len);
     if (main_display->changed)
         main_display->refresh_text();
+    channel_window->update_all_displays_changed_flag();
 }
 
 // Plain text from the stream. While a channel is diverted ("chdiv") it belongs
@@ -474,7 +484,7 @@ void vesk_mw::process_socket_data(const char *data, int len)
 void vesk_mw::display_socket_data(const char *data, int len)
 {
     if (channel_diverted) {
-        // The channel window's display_socket_data joins here.
+        channel_window->display_socket_data(data, len);
         if (!QorinConfig::GetChannelWindow() || QorinConfig::GetChannelDupe())
             main_display->display_socket_data(data, len);
         return;

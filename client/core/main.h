@@ -17,6 +17,8 @@ class vesk_ansi_display;
 class vesk_main_window;
 class vesk_input_window;
 class vesk_bitmap;
+class vesk_channel_window;
+class vesk_popup_manager;
 class wxMenu;
 class wxMenuBar;
 
@@ -44,6 +46,8 @@ public:
     vesk_main_window *main_display = nullptr;
     vesk_ansi_display *output_target = nullptr;
     vesk_input_window *input_window = nullptr;
+    vesk_popup_manager *popup_manager = nullptr;
+    vesk_channel_window *channel_window = nullptr;
     wxMenuBar *menu_bar = nullptr;
 
     // Connection and login state.

@@ -280,10 +280,13 @@ protected:
 // Keys whose effect is the picture: measured before and after the keys.
 
 // The width of the text's cells, from the rightmost inked column: the end
-// of line 80, whose last glyph is inked within its 80th cell.
+// of line 80, whose last glyph is inked within its 80th cell. Only the rows
+// above the input line count (the popup bar may lie below it).
 int text_cell_width_seen(const vesk_test_image &im)
 {
-    const int input_top = im.height - 48;
+    int input_top = 0;
+    while (input_top < im.height && im.at(im.width - 10, input_top) != 0x404040)
+        input_top++;
     for (int x = im.width - 24; x >= 2; x--) {
         if (ink_pixels(im, x, 2, x + 1, input_top - 24) > 0)
             return (x - text_rows::x) / 79;

@@ -248,10 +248,10 @@ TEST_F(MainWindow, AutomapKeyTogglesTheSettingAndItsCheckMark)
     }
 }
 
-// The text column fills the window above the input pane when every bar is off
-// (the bars are not part of this window yet).
+// The text column fills the window above the input pane when every bar is off.
 TEST_F(MainWindow, TextAndInputFillTheClientArea)
 {
+    QorinConfig::SetPopupDisplay(0);
     mw->resize();
     const wxSize client = mw->GetClientSize();
     const int input_height = QorinConfig::GetInputHeight();
@@ -384,6 +384,7 @@ TEST_F(MainLoop, FirstTickConnectsAndQuitClosesOnTheFourthTick)
 // new client size is remembered and the panes follow it.
 TEST_F(MainLoop, SizeEventsWaitForTheConstruction)
 {
+    QorinConfig::SetPopupDisplay(0);  // no bar below the input line
     const wxSize before = mw->main_display->GetSize();
     mw_constructor_finished = 0;
     mw->SetClientSize(600, 400);
