@@ -1,6 +1,9 @@
 #include "vesk_popup_manager.h"
 
+#include <algorithm>
+
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
 #include <wx/menu.h>
 
 #include "qorinconfig.h"
@@ -37,8 +40,12 @@ void vesk_popup_manager::create_window(const char *payload, int len)
     const wxString title(def.title.c_str(), wxConvISO8859_1);
     auto *window = new vesk_popup_window(frame, title);
     popup_data record = QorinConfig::GetPopupData(def.name.c_str());
-    if (record.width != 0)
-        window->SetSize(record.width, record.height);
+    if (record.width != 0) {
+        // A record edited by hand may hold any size: no larger than the screen.
+        const wxRect screen = wxGetClientDisplayRect();
+        window->SetSize(std::min(std::max(record.width, 1), screen.width),
+                        std::min(std::max(record.height, 1), screen.height));
+    }
     else
         window->set_text_size(def.columns, def.rows);
     window->set_refresh_command(def.refresh_command);

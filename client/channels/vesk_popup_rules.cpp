@@ -18,10 +18,10 @@ int popup_pick(int n, int bar_count, int menu_count, int *index)
     return -1;
 }
 
-void popup_client_size(int columns, int rows, int cw, int lh, int *w, int *h)
+void popup_client_size(int columns, int rows, int cw, int lh, int max_w, int max_h, int *w, int *h)
 {
-    *w = std::max(columns, 1) * cw;
-    *h = std::max(rows, 1) * lh + lh / 2;
+    *w = std::min(std::max(columns, 1) * cw, std::max(max_w, 1));
+    *h = std::min(std::max(rows, 1) * lh + lh / 2, std::max(max_h, 1));
 }
 
 void popup_bring_on_screen(int *x, int *y, int w, int X, int Y)

@@ -10,8 +10,10 @@
 // for n < 1) and the index within that list in *index.
 int popup_pick(int n, int bar_count, int menu_count, int *index);
 
-// Client size for a text size: (max(columns,1) x cw) by (max(rows,1) x lh + lh/2).
-void popup_client_size(int columns, int rows, int cw, int lh, int *w, int *h);
+// Client size for a text size: (max(columns,1) x cw) by (max(rows,1) x lh + lh/2),
+// held to max_w x max_h (the screen): every pixel of a window has a back
+// buffer behind it, and a window larger than the screen shows nothing more.
+void popup_client_size(int columns, int rows, int cw, int lh, int max_w, int max_h, int *w, int *h);
 
 // An opened window is brought on screen: x becomes 50 when x < 1 - w/2 or
 // x >= X - w/2, y becomes 50 when y < 0 or y >= Y - 20 (X x Y the screen).

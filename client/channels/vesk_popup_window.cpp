@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <wx/gdicmn.h>
+
 #include "vesk_ansi_display.h"
 #include "vesk_font.h"
 #include "vesk_popup_button.h"
@@ -32,7 +34,8 @@ void vesk_popup_window::set_text_size(int columns, int rows)
     int cw = 1, lh = 1;
     display->get_textctrl()->get_character_pixel_sizes(&cw, &lh);
     int w = 0, h = 0;
-    popup_client_size(columns, rows, std::max(cw, 1), std::max(lh, 1), &w, &h);
+    const wxRect screen = wxGetClientDisplayRect();
+    popup_client_size(columns, rows, std::max(cw, 1), std::max(lh, 1), screen.width, screen.height, &w, &h);
     SetClientSize(w, h);
     resize();
 }

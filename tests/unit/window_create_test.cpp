@@ -111,10 +111,11 @@ TEST(PopupRules, TextSizeArithmetic)
         int columns, rows, cw, lh, w, h;
     } cases[] = {
         {40, 20, 8, 17, 320, 348}, {0, 0, 8, 17, 8, 25}, {-3, 1, 8, 17, 8, 25}, {80, 1, 7, 16, 560, 24},
+        {1000, 1000, 8, 17, 1280, 1024},  // held to the screen
     };
     for (const auto &c : cases) {
         int w = 0, h = 0;
-        popup_client_size(c.columns, c.rows, c.cw, c.lh, &w, &h);
+        popup_client_size(c.columns, c.rows, c.cw, c.lh, 1280, 1024, &w, &h);
         EXPECT_EQ(w, c.w) << c.columns << "x" << c.rows;
         EXPECT_EQ(h, c.h) << c.columns << "x" << c.rows;
     }
