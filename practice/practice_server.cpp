@@ -42,11 +42,14 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <string>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
+
+#include "practice_channels.h"
 
 namespace {
 
@@ -166,6 +169,7 @@ struct session {
     int enemy_hp = 0;
     long next_round = 0;
     long next_regen = 0;
+    practice_popups popups;  // popup windows the client has open
 };
 
 std::vector<session> sessions;
@@ -502,6 +506,44 @@ std::string first_word(const std::string &line, std::string *rest)
     return word;
 }
 
+// Chat and popup windows (practice_channels): the player's own stream, and
+// everyone else playing for what they hear (each line also goes to their
+// journal window).
+practice_chat_io chat_io(session &s)
+{
+    practice_chat_io io;
+    io.raw = [&s](const std::string &bytes) { send_raw(s, bytes); };
+    io.text = [&s](const std::string &text) { send_text(s, text); };
+    io.others = [&s](const std::string &channel, const std::string &line, bool same_room, const std::string &to) {
+        int heard = 0;
+        for (session &other : sessions) {
+            if (&other == &s || other.state != PLAYING || (same_room && other.room != s.room) ||
+                (!to.empty() && strcasecmp(other.name.c_str(), to.c_str()) != 0)) {
+                continue;
+            }
+            send_text(other, "\r\n");
+            send_raw(other, practice_channel_open(channel));
+            send_text(other, line + "\r\n");
+            send_raw(other, practice_channel_close());
+            send_raw(other, practice_append_open("journal"));
+            send_text(other, line + "\r\n");
+            send_raw(other, practice_append_close());
+            send_prompt(other);
+            heard++;
+        }
+        return heard;
+    };
+    return io;
+}
+
+std::string score_text(const session &s)
+{
+    return "Score for " + s.name + ":\r\n  Health " + std::to_string(s.hp) + "/" + std::to_string(s.hp_max) +
+           "  Mana " + std::to_string(s.mana) + "/" + std::to_string(s.mana_max) + "  Moves " +
+           std::to_string(s.mv) + "/" + std::to_string(s.mv_max) + "\r\n  Monsters slain: " +
+           std::to_string(s.kills) + "\r\n  Room: " + ROOMS[s.room].name + "\r\n";
+}
+
 void play_command(session &s, const std::string &line)
 {
     std::string rest;
@@ -529,28 +571,24 @@ void play_command(session &s, const std::string &line)
             }
         }
         send_text(s, "Obvious exits:\r\n" + (exits.empty() ? std::string("  none\r\n") : exits));
-    } else if (word == "say") {
-        if (rest.empty()) {
-            send_text(s, "Say what?\r\n");
-        } else {
-            send_text(s, std::string(GREEN) + "You say '" + rest + "'" + RESET + "\r\n");
-            tell_room(s, s.room, std::string(GREEN) + s.name + " says '" + rest + "'" + RESET);
-        }
+    } else if (practice_channels_command(s.popups, word, rest, s.name, score_text(s), chat_io(s))) {
+        // say, gossip, tell, score, inventory
     } else if (word == "who") {
-        send_text(s, "Players in the practice grounds:\r\n");
+        std::string list = "Players in the practice grounds:\r\n";
         for (const session &other : sessions) {
             if (other.state == PLAYING) {
-                send_text(s, "  " + other.name + " (" + ROOMS[other.room].name + ")\r\n");
+                list += "  " + other.name + " (" + ROOMS[other.room].name + ")\r\n";
             }
         }
+        practice_popup_show(s.popups, "who", list, chat_io(s));
     } else if (word == "kill" || word == "k") {
         std::string ignored;
         start_fight(s, first_word(rest, &ignored));
     } else if (word == "tutorial") {
         send_tutorial(s);
     } else if (word == "help") {
-        send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, who, kill <monster>,\r\n"
-                     "tutorial, quit\r\n");
+        send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, gossip <text>,\r\n"
+                     "tell <name> <text>, who, score, inventory, kill <monster>, tutorial, quit\r\n");
     } else if (word == "quit") {
         send_text(s, "Farewell, " + s.name + ". Come back soon!\r\n");
         tell_room(s, s.room, s.name + " fades from view.");
@@ -570,6 +608,12 @@ void handle_line(session &s, std::string line)
     }
     // Lines the client sends on its own, in any state.
     if (line.compare(0, 7, "_qorin ") == 0 || line.compare(0, 12, "qorinstatus ") == 0) {
+        return;
+    }
+    if (line.compare(0, 12, "qorinwindow ") == 0) {
+        if (s.state == PLAYING) {
+            practice_channels_command(s.popups, "qorinwindow", line.substr(12), s.name, "", chat_io(s));
+        }
         return;
     }
     if (line == "qorinping") {
@@ -602,6 +646,7 @@ void handle_line(session &s, std::string line)
         s.state = PLAYING;
         s.room = START_ROOM;
         send_login(s);
+        send_raw(s, practice_window_definitions());
         s.next_regen = now_ms() + REGEN_MS;
         send_text(s, std::string("Welcome, ") + BOLD_WHITE + s.name + RESET + "! Type " + BOLD_YELLOW + "help" + RESET +
                          " for the commands.\r\n\r\n");

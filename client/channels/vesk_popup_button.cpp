@@ -56,6 +56,10 @@ void vesk_popup_button::toggle_state()
     }
     if (host && host->focus_main)
         host->focus_main();
+    // Handing the focus back may raise the main window; an opened window
+    // floats above it (without a window manager nothing else keeps it there).
+    if (window && window->IsShown())
+        window->Raise();
 }
 
 void vesk_popup_button::close_window()
