@@ -58,6 +58,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <string>
 #include <sys/socket.h>
 #include <time.h>
@@ -69,6 +70,7 @@
 #include "practice_menus.h"
 #include "practice_buttons.h"
 #include "practice_status.h"
+#include "practice_channels.h"
 
 namespace {
 
@@ -190,6 +192,7 @@ struct session {
     long next_round = 0;
     long next_regen = 0;
     long next_sky = 0;
+    practice_popups popups;  // popup windows the client has open
 };
 
 std::vector<session> sessions;
@@ -570,6 +573,44 @@ std::string first_word(const std::string &line, std::string *rest)
     return word;
 }
 
+// Chat and popup windows (practice_channels): the player's own stream, and
+// everyone else playing for what they hear (each line also goes to their
+// journal window).
+practice_chat_io chat_io(session &s)
+{
+    practice_chat_io io;
+    io.raw = [&s](const std::string &bytes) { send_raw(s, bytes); };
+    io.text = [&s](const std::string &text) { send_text(s, text); };
+    io.others = [&s](const std::string &channel, const std::string &line, bool same_room, const std::string &to) {
+        int heard = 0;
+        for (session &other : sessions) {
+            if (&other == &s || other.state != PLAYING || (same_room && other.room != s.room) ||
+                (!to.empty() && strcasecmp(other.name.c_str(), to.c_str()) != 0)) {
+                continue;
+            }
+            send_text(other, "\r\n");
+            send_raw(other, practice_channel_open(channel));
+            send_text(other, line + "\r\n");
+            send_raw(other, practice_channel_close());
+            send_raw(other, practice_append_open("journal"));
+            send_text(other, line + "\r\n");
+            send_raw(other, practice_append_close());
+            send_prompt(other);
+            heard++;
+        }
+        return heard;
+    };
+    return io;
+}
+
+std::string score_text(const session &s)
+{
+    return "Score for " + s.name + ":\r\n  Health " + std::to_string(s.hp) + "/" + std::to_string(s.hp_max) +
+           "  Mana " + std::to_string(s.mana) + "/" + std::to_string(s.mana_max) + "  Moves " +
+           std::to_string(s.mv) + "/" + std::to_string(s.mv_max) + "\r\n  Monsters slain: " +
+           std::to_string(s.kills) + "\r\n  Room: " + ROOMS[s.room].name + "\r\n";
+}
+
 void play_command(session &s, const std::string &line)
 {
     std::string rest;
@@ -607,20 +648,16 @@ void play_command(session &s, const std::string &line)
             }
         }
         send_text(s, "Obvious exits:\r\n" + (exits.empty() ? std::string("  none\r\n") : exits));
-    } else if (word == "say") {
-        if (rest.empty()) {
-            send_text(s, "Say what?\r\n");
-        } else {
-            send_text(s, std::string(GREEN) + "You say '" + rest + "'" + RESET + "\r\n");
-            tell_room(s, s.room, std::string(GREEN) + s.name + " says '" + rest + "'" + RESET);
-        }
+    } else if (practice_channels_command(s.popups, word, rest, s.name, score_text(s), chat_io(s))) {
+        // say, gossip, tell, score, inventory
     } else if (word == "who") {
-        send_text(s, "Players in the practice grounds:\r\n");
+        std::string list = "Players in the practice grounds:\r\n";
         for (const session &other : sessions) {
             if (other.state == PLAYING) {
-                send_text(s, "  " + other.name + " (" + ROOMS[other.room].name + ")\r\n");
+                list += "  " + other.name + " (" + ROOMS[other.room].name + ")\r\n";
             }
         }
+        practice_popup_show(s.popups, "who", list, chat_io(s));
     } else if (word == "kill" || word == "k") {
         std::string ignored;
         start_fight(s, first_word(rest, &ignored));
@@ -638,8 +675,9 @@ void play_command(session &s, const std::string &line)
         practice_buttons_clear(tag_sender(s));
         send_text(s, "The suggestions and key texts are gone.\r\n");
     } else if (word == "help") {
-        send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, who, kill <monster>,\r\n"
-                     "tutorial, sound [name], nobuttons, quit\r\n");
+        send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, gossip <text>,\r\n"
+                     "tell <name> <text>, who, score, inventory, kill <monster>, tutorial, sound [name],\r\n"
+                     "nobuttons, quit\r\n");
     } else if (word == "quit") {
         send_text(s, "Farewell, " + s.name + ". Come back soon!\r\n");
         tell_room(s, s.room, s.name + " fades from view.");
@@ -659,6 +697,12 @@ void handle_line(session &s, std::string line)
     }
     // Lines the client sends on its own, in any state.
     if (line.compare(0, 7, "_qorin ") == 0 || line.compare(0, 12, "qorinstatus ") == 0) {
+        return;
+    }
+    if (line.compare(0, 12, "qorinwindow ") == 0) {
+        if (s.state == PLAYING) {
+            practice_channels_command(s.popups, "qorinwindow", line.substr(12), s.name, "", chat_io(s));
+        }
         return;
     }
     if (line == "qorinping") {
@@ -694,6 +738,7 @@ void handle_line(session &s, std::string line)
         for (const auto &vote : practice_vote_tags())
             send_tag(s, vote.first.c_str(), vote.second);
         practice_buttons_after_login(tag_sender(s));
+        send_raw(s, practice_window_definitions());
         s.next_regen = now_ms() + REGEN_MS;
         send_text(s, std::string("Welcome, ") + BOLD_WHITE + s.name + RESET + "! Type " + BOLD_YELLOW + "help" + RESET +
                          " for the commands.\r\n\r\n");

@@ -10,6 +10,7 @@
 #include "qorinconfig.h"
 #include "socket.h"
 #include "util.h"
+#include "vesk_channel_window.h"
 #include "vesk_command_match.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
@@ -84,7 +85,7 @@ void vesk_mw::handle_async_control_command(const char *line, int echo)
         main_display->refresh_text();
         return;
     case CMD_CHANCLEAR:
-        // The channel window joins here once it exists.
+        channel_window->clear();
         main_display->refresh_text();
         return;
     case CMD_PING:

@@ -30,6 +30,8 @@
 #include "vesk_fkey_manager.h"
 #include "vesk_hint_buttons.h"
 #include "vesk_font.h"
+#include "main_channels.h"
+#include "vesk_channel_window.h"
 #include "vesk_layout.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
@@ -37,6 +39,7 @@
 #include "audio_driver_pa.h"
 #include "vesk_audio.h"
 #include "vesk_button_host.h"
+#include "vesk_popup_manager.h"
 
 vesk_mw *main_window = nullptr;
 vesk_automap_frame *global_automap_frame = nullptr;
@@ -80,6 +83,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     menu_bar = new wxMenuBar;
     create_button_bars();
     create_status_panes();
+    create_channel_panes(this);
     // The other panes are created here, in this order, as each becomes part
     // of the client: popup manager, channel window, group display (also given to the main display,
     // then hidden), status display, status bar (hidden), the floating automap
@@ -161,6 +165,7 @@ vesk_mw::~vesk_mw()
     QorinConfig::set_ui(nullptr);
     delete menus;
     menus = nullptr;
+    destroy_channel_panes(this);
     if (main_window == this) {
         main_window = nullptr;
         vesk_ansi_display::focus_hook = nullptr;
@@ -253,8 +258,8 @@ void vesk_mw::final_save_and_destroy()
 {
     mw_constructor_finished = 0;
     main_timer.Stop();
-    // The popup manager is cleared first (it records its windows' positions
-    // into the settings) once it is part of the window.
+    // The popup manager records its windows' positions into the settings first.
+    popup_manager->clear();
     save_system_config();
     vesk_soundpack::save_version_info();
     Destroy();
@@ -274,8 +279,7 @@ void vesk_mw::SaveTimer(wxTimerEvent &) { periodic_save(); }
 
 void vesk_mw::periodic_save()
 {
-    // The popup manager saves its windows' positions into the settings first
-    // once it is part of the window.
+    popup_manager->save_positions();
     save_system_config();
     vesk_soundpack::save_version_info();
 }
@@ -364,9 +368,9 @@ void vesk_mw::resize()
     in.pad_min_width = vesk_direction_buttons::get_min_xsize();
     in.pad_min_height = vesk_direction_buttons::get_min_ysize();
     in.fkey_min_width = vesk_fkey_manager::calc_min_xsize(46);
+    in.channel_window = QorinConfig::GetChannelWindow() != 0;
+    in.popup_bar = QorinConfig::GetPopupDisplay() != 0;
     status_layout_input(in);
-    // The channel window is laid out here as its pane joins the window; until
-    // then the text column takes its room.
 
     vesk_layout_result out = compute_layout(in);
     if (out.automap_frame_sized) {
@@ -382,6 +386,7 @@ void vesk_mw::resize()
     input_window->SetSize(out.input.x, out.input.y, out.input.w, out.input.h);
     main_display->SetSize(out.main_display.x, out.main_display.y, out.main_display.w, out.main_display.h);
     place_button_bars(out);
+    place_channel_panes(this, out);
     main_display->enable_scrolling();
 }
 
@@ -433,6 +438,8 @@ void vesk_mw::set_automap_dock_state()
 void vesk_mw::global_font_resync()
 {
     main_display->change_font(global_font);
+    channel_window->change_font(global_font);
+    popup_manager->change_font(global_font);
     input_window->get_line_edit()->SetFont(*global_font);
     QorinConfig::SetFont(global_font);
     automap_display->change_font();
@@ -586,7 +593,7 @@ void vesk_mw::socket_disconnect(const char *message)
     hint_buttons->disable_cmd_buttons();
     hint_buttons->enable_disconnected_buttons();
     automap_display->full_clear();
-    // The popup manager is cleared here once it is part of the window.
+    popup_manager->clear();
 
     resize();
     Refresh();
@@ -597,12 +604,12 @@ void vesk_mw::socket_disconnect(const char *message)
 
 void vesk_mw::process_socket_data(const char *data, int len)
 {
-    // The channel displays' changed flags are cleared here, and refreshed
-    // below, once the channel window is part of the window.
+    channel_window->clear_all_displays_changed_flag();
     main_display->changed = 0;
     parser.process_socket_data(data, len);
     if (main_display->changed)
         main_display->refresh_text();
+    channel_window->update_all_displays_changed_flag();
 }
 
 // Plain text from the stream. While a channel is diverted ("chdiv") it belongs
@@ -612,7 +619,7 @@ void vesk_mw::process_socket_data(const char *data, int len)
 void vesk_mw::display_socket_data(const char *data, int len)
 {
     if (channel_diverted) {
-        // The channel window's display_socket_data joins here.
+        channel_window->display_socket_data(data, len);
         if (!QorinConfig::GetChannelWindow() || QorinConfig::GetChannelDupe())
             main_display->display_socket_data(data, len);
         return;

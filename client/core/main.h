@@ -30,6 +30,8 @@ class vesk_status_bar;
 class vesk_status_host;
 struct vesk_layout_input;
 struct vesk_layout_result;
+class vesk_channel_window;
+class vesk_popup_manager;
 class wxMenu;
 class wxMenuBar;
 class vesk_menus;
@@ -61,6 +63,8 @@ public:
     vesk_automap_host *automap_host = nullptr;
     vesk_ansi_display *output_target = nullptr;
     vesk_input_window *input_window = nullptr;
+    vesk_popup_manager *popup_manager = nullptr;
+    vesk_channel_window *channel_window = nullptr;
     wxMenuBar *menu_bar = nullptr;
     vesk_menus *menus = nullptr;
     quit_dialog *quit_warning = nullptr;

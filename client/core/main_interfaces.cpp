@@ -15,9 +15,11 @@
 #include "vesk_fkey_manager.h"
 #include "vesk_hint_buttons.h"
 #include "vesk_theme.h"
+#include "vesk_channel_window.h"
 #include "vesk_font.h"
 #include "vesk_lineedit.h"
 #include "vesk_main_window.h"
+#include "vesk_popup_manager.h"
 
 // What the settings ask of the user interface
 
@@ -79,6 +81,8 @@ void vesk_mw::global_change_theme(int redraw)
     direction_buttons->change_theme();
     fkey_manager->change_theme();
     status_panes_change_theme();
+    channel_window->change_theme();
+    popup_manager->change_theme();
     resize();
     Refresh();
 }
@@ -90,6 +94,8 @@ void vesk_mw::button_font_resync()
     hint_buttons->change_theme();
     fkey_manager->change_theme();
     status_panes_change_button_font();
+    channel_window->change_button_font();
+    popup_manager->change_button_font();
 }
 void vesk_mw::show_channel_window(int show) { relayout(); }
 // The status panes' show and hide are in status_panes.cpp.
@@ -115,10 +121,14 @@ void vesk_mw::handle_async_tty_start() { main_display->enable_scrolling(); }
 void vesk_mw::handle_async_tty_stop() { main_display->disable_scrolling(); }
 int vesk_mw::has_mouse_selection() { return main_display->get_textctrl()->has_mouse_selection() ? 1 : 0; }
 void vesk_mw::clear_mouse_selection() { main_display->get_textctrl()->clear_mouse_selection(); }
-int vesk_mw::channel_window_scrolling_enabled() { return 1; }
-void vesk_mw::set_channel_window_scrolling(int on) {}
-void vesk_mw::channel_window_clear_mouse_selection() {}
-void vesk_mw::toggle_popup_window(int n) {}
+int vesk_mw::channel_window_scrolling_enabled() { return channel_window->current_channel_scrolling_enabled(); }
+void vesk_mw::set_channel_window_scrolling(int on) { channel_window->set_current_channel_scrolling(on); }
+void vesk_mw::channel_window_clear_mouse_selection() { channel_window->clear_mouse_selection(); }
+void vesk_mw::toggle_popup_window(int n)
+{
+    if (logged_in)
+        popup_manager->toggle_window(n);
+}
 // Through set_automap_display_enable, so the menu check mark and the layout
 // follow the key as they follow the menu item.
 void vesk_mw::toggle_automap_display() { set_automap_display_enable(!QorinConfig::GetAutomapEnable()); }

@@ -17,8 +17,10 @@
 #include "vesk_fkey_manager.h"
 #include "vesk_hint_buttons.h"
 #include "vesk_lineedit.h"
-#include "vesk_soundpack.h"
+#include "vesk_channel_window.h"
 #include "vesk_main_window.h"
+#include "vesk_popup_manager.h"
+#include "vesk_soundpack.h"
 #include "vesk_status_display.h"
 #include "vesk_tag_protocol.h"
 
@@ -81,8 +83,7 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         hint_buttons->clear();
         break;
     case TAG_WINDOW_CREATE:
-        // Not built yet: the popup manager ("window_create" defines a popup
-        // window).
+        popup_manager->create_window(payload, len);
         break;
     case TAG_APPEND:
         qorin_append(payload);
@@ -123,7 +124,6 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
     case TAG_UNKNOWN:
         break;
     }
-    (void)len;
 }
 
 // "login" NAME: the character's name up to the first line feed; empty for a
@@ -230,13 +230,13 @@ void vesk_mw::handle_event(const char *payload)
 
 void vesk_mw::channel_divert(const char *name)
 {
-    // The channel window's set_divert_channel(name) joins here.
+    channel_window->set_divert_channel(name);
     channel_diverted = 1;
 }
 
 void vesk_mw::channel_undivert()
 {
-    // The channel window's clear_divert_channel joins here.
+    channel_window->clear_divert_channel();
     channel_diverted = 0;
 }
 
@@ -258,7 +258,7 @@ void vesk_mw::handle_votemenu(const char *name, const char *payload)
 
 // Output targets. Popup windows are looked up by name; without a window of
 // that name the text stays in the main display and the player is told.
-vesk_ansi_display *vesk_mw::find_popup_display(const char *name) { return nullptr; }
+vesk_ansi_display *vesk_mw::find_popup_display(const char *name) { return popup_manager->find_display(name); }
 
 void vesk_mw::no_such_popup()
 {

@@ -309,7 +309,8 @@ protected:
 const int hint_column = 101;
 
 // The width of the text's cells, from the rightmost inked column: the end
-// of line 80, whose last glyph is inked within its 80th cell.
+// of line 80, whose last glyph is inked within its 80th cell. Only the rows
+// above the input line count (the popup bar may lie below it).
 int text_cell_width_seen(const vesk_test_image &im)
 {
     // Above the text area's bottom: the vital bars below it have text too.

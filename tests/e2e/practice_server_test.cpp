@@ -289,6 +289,48 @@ TEST(PracticeServer, BadNamesAreAskedAgain)
     EXPECT_TRUE(server.stop_cleanly());
 }
 
+// Chat goes out on channels, the popup windows are defined after login and
+// refreshed by divert while open, and what a player hears is appended to the
+// journal window.
+TEST(PracticeServer, ChannelsAndPopupWindows)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player ann(server.port);
+    ann.say("Ann\nsecret\n");
+    ASSERT_TRUE(ann.expect(";slogin;Ann;elogin;"));
+    ASSERT_TRUE(ann.expect(";swindow_create;who\nWho is playing\n50 12\nwho\n;ewindow_create;"));
+    ASSERT_TRUE(ann.expect(";swindow_create;journal\nJournal of what you heard\n60 15\n\nmenuonly;ewindow_create;"));
+    player bob(server.port);
+    bob.say("Bob\nsecret\n");
+    ASSERT_TRUE(bob.expect(";slogin;Bob;elogin;"));
+
+    ann.say("gossip hello\n");
+    EXPECT_TRUE(ann.expect(";schdiv;gossip;echdiv;\x1b[0m\x1b[35mYou gossip 'hello'\x1b[0m\r\n;tchudiv;"));
+    EXPECT_TRUE(bob.expect(";schdiv;gossip;echdiv;\x1b[0m\x1b[35mAnn gossips 'hello'\x1b[0m\r\n;tchudiv;"));
+    EXPECT_TRUE(bob.expect(";sappend;journal;eappend;\x1b[0m\x1b[35mAnn gossips 'hello'\x1b[0m\r\n;tunappend;"));
+    ann.say("tell bob psst\n");
+    EXPECT_TRUE(bob.expect(";schdiv;tells;echdiv;\x1b[1m\x1b[31mAnn tells you 'psst'"));
+    ann.say("tell nobody psst\n");
+    EXPECT_TRUE(ann.expect("Nobody by that name is playing."));
+
+    // Closed: "who" answers in the main text; open: it replaces the window's text.
+    ann.say("who\n");
+    EXPECT_TRUE(ann.expect("Players in the practice grounds:"));
+    ann.say("qorinwindow open who\nwho\n");
+    EXPECT_TRUE(ann.expect(";sdivert;who;edivert;Players in the practice grounds:\r\n  Ann (Village Square)\r\n"
+                           "  Bob (Village Square)\r\n;tundivert;"));
+    ann.say("qorinwindow close who\nwho\n");
+    ann.say("score\n");
+    EXPECT_TRUE(ann.expect("Score for Ann:"));
+    // Closed again: the second list went to the main text, not the window.
+    size_t diverts = 0;
+    for (size_t at = ann.seen.find(";sdivert;"); at != std::string::npos; at = ann.seen.find(";sdivert;", at + 1))
+        diverts++;
+    EXPECT_EQ(diverts, 1u);
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
 }  // namespace
 
 // The button tags: F-key texts and the lasting hints after the login, hints

@@ -261,6 +261,7 @@ static void all_bars_off(vesk_mw *mw)
     QorinConfig::SetHpbarEnable(0);
     QorinConfig::SetExpDisplay(0);
     QorinConfig::SetEnemyHpbarEnable(0);
+    QorinConfig::SetPopupDisplay(0);
 }
 
 // The text column fills the window above the input pane when every bar is off.

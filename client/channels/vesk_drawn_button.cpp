@@ -1,0 +1,64 @@
+#include "vesk_drawn_button.h"
+
+#include "vesk_font.h"
+
+vesk_drawn_button::vesk_drawn_button(wxWindow *parent, const std::string &label, const wxString &name)
+    : vesk_embedded_window(parent, wxID_ANY, name), label(label)
+{
+    Bind(wxEVT_LEFT_DOWN, &vesk_drawn_button::left_down, this);
+    Bind(wxEVT_LEFT_DCLICK, &vesk_drawn_button::left_down, this);
+}
+
+void vesk_drawn_button::resize(int) { request_repaint(); }
+
+void vesk_drawn_button::repaint_dc(vesk_bitmap &bitmap) { draw_state(bitmap, state); }
+
+void vesk_drawn_button::set_state(int s)
+{
+    if (s == state)
+        return;
+    state = s;
+    request_repaint();
+}
+
+void vesk_drawn_button::redraw_bitmaps() { request_repaint(); }
+
+void vesk_drawn_button::draw_label(vesk_bitmap &bitmap, const vesk_color &color)
+{
+    const vesk_font *font = global_button_small_font;
+    if (!font)
+        return;
+    // Server text is single-byte; the glyphs cover 32..126 only.
+    std::string shown = label;
+    for (char &c : shown)
+        if ((unsigned char)c < 32 || (unsigned char)c > 126)
+            c = '.';
+    int w = 0, h = 0;
+    bitmap.GetTextSize(*font, shown.c_str(), &w, &h);
+    bitmap.RenderTextTransparent(*font, shown.c_str(), (bitmap.GetWidth() - w) / 2,
+                                 (bitmap.GetHeight() - h) / 2, color);
+}
+
+void vesk_drawn_button::left_down(wxMouseEvent &)
+{
+    // The action may destroy this button (a tab of a cleared window): copy it.
+    std::function<void()> action = on_press;
+    if (action)
+        action();
+}
+
+// The default button theme (yellow, setting 0): index k = 0, 1 frame colours,
+// then eight triples of edge, face and text.
+vesk_color channel_theme_color(int k)
+{
+    static const vesk_color yellow[26] = {
+        {192, 192, 0}, {192, 192, 0}, {255, 255, 0}, {96, 96, 96},   {255, 255, 255}, {192, 192, 0},
+        {64, 64, 64},  {255, 255, 255}, {192, 192, 0}, {48, 48, 48}, {255, 255, 255}, {255, 255, 0},
+        {64, 64, 64},  {255, 255, 255}, {128, 128, 0}, {48, 48, 48}, {192, 192, 192}, {255, 255, 0},
+        {48, 48, 48},  {255, 255, 255}, {192, 192, 0}, {32, 32, 32}, {255, 255, 255}, {96, 96, 48},
+        {32, 32, 32},  {96, 96, 96},
+    };
+    if (k < 0 || k > 25)
+        return vesk_color(0, 0, 0);
+    return yellow[k];
+}
