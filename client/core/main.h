@@ -119,8 +119,6 @@ public:
     // Quit and disconnect, asking first while a character is logged in.
     void verify_program_exit();
     void verify_disconnect();
-    // "&Save Logfile": saves the scrollback to a file the player chooses.
-    void save_logfile();
     void scroll_up() override;
     void scroll_down() override;
     void scroll_up(int n) override;
