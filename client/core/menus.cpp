@@ -14,6 +14,7 @@
 #include "menu_tree.h"
 #include "socket.h"
 #include "vesk_ansi_parser.h"
+#include "vesk_channel_window.h"
 #include "vesk_font.h"
 #include "vesk_main_window.h"
 #include "vote.h"
@@ -276,6 +277,8 @@ void vesk_menus::disconnect()
 void vesk_menus::clear_scrollback()
 {
     mw->main_display->clear_scrollback();
+    if (mw->channel_window)
+        mw->channel_window->clear();
     mw->display_set_default_colors();
     mw->display_write("\n");
     mw->display_write("\n");
