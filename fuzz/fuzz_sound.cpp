@@ -1,8 +1,8 @@
 // The sound pack's outside inputs: the "sound" tag (NAME [VERSION [preload]])
 // and the version file it keeps in the settings folder (XML dialect). The
 // first byte picks which. Invariants: a fetch is only ever asked for a
-// relative path inside the sound pack, without "..", control bytes or an
-// absolute start; the version file reads to its end whatever it holds.
+// relative path inside the sound pack, without a ".." segment, control bytes
+// or an absolute start; the version file reads to its end whatever it holds.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +18,10 @@ static std::string folder;
 static void record_fetch(const char *path, vesk_download_callback callback, void *requester)
 {
     FUZZ_CHECK(path && path[0] && path[0] != '/');
-    FUZZ_CHECK(!strstr(path, ".."));
+    // No ".." segment anywhere: not before a "/", not at the end.
+    FUZZ_CHECK(!strstr(path, "../"));
+    size_t n = strlen(path);
+    FUZZ_CHECK(!(n >= 2 && !strcmp(path + n - 2, "..") && (n == 2 || path[n - 3] == '/')));
     for (const char *p = path; *p; ++p)
         FUZZ_CHECK(static_cast<unsigned char>(*p) >= 32 && *p != 127);
     FUZZ_CHECK(!strncmp(path, "soundpack/", 10));

@@ -69,7 +69,9 @@ static bool name_refused(const char *name)
         }
     }
     std::string path = std::string("soundpack/") + name + ".ogg";
-    return path.find("../") != std::string::npos;
+    // A path longer than the effect's 100-byte path would be cut, and a cut
+    // path can end in "/.." or name another sound: such names are refused.
+    return path.size() >= 100 || path.find("../") != std::string::npos;
 }
 
 static void effect_path(const char *name, char *path)

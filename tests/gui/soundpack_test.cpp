@@ -166,8 +166,12 @@ TEST_F(SoundPackTest, BadNamesNeverLeaveTheSoundPackFolder)
     }
     std::string longest(9000, 'a');
     EXPECT_FALSE(plays(longest.c_str()));
-    // Nothing was asked of the site but the absolute name (inside the folder)
-    // and the long one (cut to a key of 99 characters).
+    // Cut to the effect's 99-character path this one would end in "/..".
+    std::string cut_to_parent = std::string(86, 'a') + "/..b";
+    EXPECT_FALSE(plays(cut_to_parent.c_str()));
+    EXPECT_EQ(site.server.requests("/soundpack/" + std::string(86, 'a') + "/.."), 0);
+    // Nothing was asked of the site but the absolute name (inside the folder);
+    // names too long for the path are refused.
     EXPECT_EQ(requests("../step"), 0);
     EXPECT_EQ(requests("a/../../step"), 0);
     EXPECT_TRUE(wait_until([] { return !vesk_download::is_queued("soundpack//etc/passwd.ogg"); }));
