@@ -3,10 +3,13 @@
 // nothing, and after the connection closes only "Connect" and "Quit" act.
 //
 // Positions in the default layout with the pad and the F-key bar switched on
-// by the server: the right column starts 99 pixels from the client area's
-// right edge, the pad at y 2 (north at +33, +33), the hint column below it
-// at y 134 with a gap of 16 before each run of buttons (33 a button), the
-// F-key bar at the bottom (key i at 3 + 44 i, 43 above the bottom edge).
+// by the server, in client-area coordinates (below the menu bar): the right
+// column starts 99 pixels from the client area's right edge, the pad at y 2
+// (north at +33, +33), the hint column below it at y 134 with a gap of 16
+// before each run of buttons (33 a button), the F-key bar at the bottom
+// under the text column (key i at 3 + 44 i from the column's left edge, 43
+// above the bottom edge). Other panes, such as the automap, may take a
+// column at the left.
 // The default button theme is yellow: faces (96, 96, 96) when highlighted,
 // (48, 48, 48) when not, (32, 32, 32) when disabled, (64, 64, 64) for a
 // highlighted button under the pointer.
@@ -27,6 +30,8 @@ protected:
     vesk_test_server server;
     vesk_test_client client;
     int wx = 0, wy = 0, width = 0, height = 0;
+    int top = 0;   // rows of the window above the client area (the menu bar)
+    int left = -1; // the text column's left edge in the client area
 
     void SetUp() override
     {
@@ -35,6 +40,23 @@ protected:
         ASSERT_TRUE(client.find_window()) << client.log();
         ASSERT_TRUE(server.wait_for_line(0, starts_with("_qorin "), 10000)) << client.log();
         ASSERT_TRUE(client.geometry(&wx, &wy, &width, &height));
+        // The text pane's frame (white, red while locked) marks where the
+        // text column starts on the client area's top row.
+        vesk_test_image image;
+        ASSERT_TRUE(wait_until(
+            [&] {
+                if (!client.window_image(&image))
+                    return false;
+                for (int x = 0; x < image.width; x++)
+                    if (image.at(x, 0) == 0xFFFFFF || image.at(x, 0) == 0xFF0000) {
+                        left = x;
+                        return true;
+                    }
+                return false;
+            },
+            10000, 100))
+            << client.log();
+        top = image.top;
     }
     void TearDown() override { client.stop(); }
 
@@ -58,20 +80,20 @@ protected:
         return out;
     }
 
-    // Button corners in window coordinates.
+    // Button corners in client-area coordinates.
     int column_x() const { return width - 99; }
     int hint_y(int slot_offset) const { return 134 + slot_offset; }
-    int fkey_x(int i) const { return 3 + i * 44; }
-    int fkey_y() const { return height - 43; }
+    int fkey_x(int i) const { return left + 3 + i * 44; }
+    int fkey_y() const { return height - top - 43; }
 
     // Waits until the face of the button whose top-left corner is (x, y)
     // shows `color` (a spot inside the shading, above the label and right of
     // an F-key's number).
     bool wait_face(int x, int y, long color, int timeout_ms = 5000)
     {
-        return wait_until([&] { return client.pixel(wx + x + 24, wy + y + 4) == color; }, timeout_ms, 50);
+        return wait_until([&] { return client.pixel(wx + x + 24, wy + top + y + 4) == color; }, timeout_ms, 50);
     }
-    void click_button(int x, int y, int w, int h) { ASSERT_TRUE(client.click(x + w / 2, y + h / 2)); }
+    void click_button(int x, int y, int w, int h) { ASSERT_TRUE(client.click(x + w / 2, top + y + h / 2)); }
 };
 
 } // namespace
@@ -87,7 +109,9 @@ TEST_F(ButtonsE2E, HintPadAndKeysSendTheirCommands)
     ASSERT_TRUE(server.send_tag(0, "dirs", "on AB"));  // north only
 
     const int north_x = column_x() + 33, north_y = 2 + 33;
-    ASSERT_TRUE(wait_face(north_x, north_y, HIGHLIGHTED)) << client.log();
+    const bool north_shown = wait_face(north_x, north_y, HIGHLIGHTED);
+    ASSERT_TRUE(client.window_screenshot(e2e_shot_path("buttons_filled")));
+    ASSERT_TRUE(north_shown) << client.log();
     EXPECT_TRUE(wait_face(column_x(), 2, NOT_HIGHLIGHTED));  // "Dn": no exit down
     ASSERT_TRUE(wait_face(column_x(), hint_y(16), HIGHLIGHTED));
     const bool key_shown = wait_face(fkey_x(3), fkey_y(), HIGHLIGHTED);
@@ -120,7 +144,7 @@ TEST_F(ButtonsE2E, DisabledButtonsSendNothingAndDisconnectedOnlyConnectAndQuitAc
     // The hint button is cleared; its place (now the frame's background) is
     // clicked again.
     ASSERT_TRUE(server.send_tag(0, "b1", "Look"));
-    ASSERT_TRUE(wait_until([&] { return client.pixel(wx + column_x() + 24, wy + hint_y(16) + 4) != HIGHLIGHTED; },
+    ASSERT_TRUE(wait_until([&] { return client.pixel(wx + column_x() + 24, wy + top + hint_y(16) + 4) != HIGHLIGHTED; },
                            5000, 50));
     click_button(column_x(), hint_y(16), 97, 26);
     // A line typed afterwards is the first thing the server gets.

@@ -946,6 +946,7 @@ static void strip_menu_bar(vesk_test_image *image)
     rows++;
     image->rgb.erase(image->rgb.begin(), image->rgb.begin() + (size_t)rows * image->width * 3);
     image->height -= rows;
+    image->top = rows;
 }
 
 bool vesk_test_client::window_image(vesk_test_image *image, const std::string &png_path)
@@ -965,6 +966,7 @@ bool vesk_test_client::window_image(vesk_test_image *image, const std::string &p
     if (!image->load_ppm(ppm)) {
         return false;
     }
+    image->top = 0;
     strip_menu_bar(image);
     return true;
 }

@@ -65,6 +65,10 @@ struct vesk_test_image {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgb;  // row by row, 3 bytes per pixel
+    // Rows of the window above the picture that window_image left out (the
+    // menu bar): a point of the picture at (x, y) is at (x, y + top) in window
+    // coordinates, as click and pixel take them.
+    int top = 0;
 
     // 0xRRGGBB, or -1 outside the picture.
     long at(int x, int y) const;

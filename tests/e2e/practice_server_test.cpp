@@ -378,9 +378,12 @@ TEST(PracticeServer, ClientFollowsTheHintButtons)
     ASSERT_TRUE(wait_until([&] { return client.type_line("anna"); }, 5000, 200));
     ASSERT_TRUE(client.type_line("secret"));
     ASSERT_TRUE(client.wait_for_title("Morvane - Player Anna", 10000)) << client.log();
-    // Default layout: hint column at the right from y 2; button 1 after the
-    // 16-pixel gap, buttons 4.. after the gap of the empty button 3.
-    const int x = width - 99, look_y = 2 + 16, north_y = look_y + 33 + 33 + 16;
+    // Default layout: hint column at the right from y 2 of the client area,
+    // below the menu bar; button 1 after the 16-pixel gap, buttons 4.. after
+    // the gap of the empty button 3.
+    vesk_test_image image;
+    ASSERT_TRUE(client.window_image(&image));
+    const int x = width - 99, look_y = image.top + 2 + 16, north_y = look_y + 33 + 33 + 16;
     const long face = 0x606060;  // highlighted face of the default (yellow) theme
     ASSERT_TRUE(wait_until([&] { return client.pixel(wx + x + 24, wy + north_y + 4) == face; }, 10000, 100))
         << client.log();

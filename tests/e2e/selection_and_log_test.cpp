@@ -47,14 +47,30 @@ struct selection_session {
     {
         return wait_until([&] { return selection(which) == want; }, wait_ms, 50);
     }
+    // Rows of the window above its client area (the menu bar): text found
+    // in the pictures is at client coordinates, the pointer moves in window
+    // coordinates.
+    int top = 0;
+    // Finds a block of lines on the screen and notes where the client area starts.
+    bool find_block(const std::vector<std::string> &patterns, text_position *where, const std::string &shot)
+    {
+        vesk_test_image image;
+        bool found = wait_for_text_block(client, patterns, wait_ms, where, &image, e2e_shot_path(shot));
+        top = image.top;
+        return found;
+    }
     // Finds a line of default-coloured text on the screen.
     bool find_line(const std::string &text, text_position *where, const std::string &shot)
     {
-        return wait_for_text_block(client, {text_pattern(text, 'N')}, wait_ms, where, nullptr, e2e_shot_path(shot));
+        return find_block({text_pattern(text, 'N')}, where, shot);
     }
+    // Pointer actions at client coordinates.
+    bool click(int x, int y) { return client.click(x, y + top); }
     void drag(int x0, int y0, int x1, int y1)
     {
         const std::string &w = client.window();
+        y0 += top;
+        y1 += top;
         xdotool({"mousemove", "--window", w, "--sync", std::to_string(x0), std::to_string(y0)});
         xdotool({"mousedown", "1"});
         xdotool({"mousemove", "--window", w, "--sync", std::to_string((x0 + x1) / 2), std::to_string(y1)});
@@ -160,7 +176,7 @@ TEST(SelectionAndLog, ClickOnAnAddressOpensExactlyThatAddress)
     text_position where;
     ASSERT_TRUE(s.find_line(line, &where, "url_before_click"));
 
-    ASSERT_TRUE(s.client.click(cell_x(where, 20), cell_y(where)));
+    ASSERT_TRUE(s.click(cell_x(where, 20), cell_y(where)));
     ASSERT_TRUE(wait_until([&] { return read_file(opened).find('\n') != std::string::npos; }, wait_ms, 50))
         << s.client.log();
     // One argument, the address without the comma after it.
@@ -175,7 +191,7 @@ TEST(SelectionAndLog, ClickOnAnAddressOpensExactlyThatAddress)
     EXPECT_TRUE(selection_row(image, where, 4, 41, 0, 3));
 
     // The address in brackets without a scheme: "http://" is put in front.
-    ASSERT_TRUE(s.client.click(cell_x(where, 55), cell_y(where)));
+    ASSERT_TRUE(s.click(cell_x(where, 55), cell_y(where)));
     EXPECT_TRUE(wait_until(
         [&] { return read_file(opened) == "1\nhttp://www.example.com/news?id=42&x=1\n1\nhttp://www.other.org\n"; },
         wait_ms, 50))
@@ -189,9 +205,8 @@ TEST(SelectionAndLog, DraggedSelectionReachesOtherProgramsAndTheInputLine)
     ASSERT_TRUE(s.start()) << s.client.log();
     ASSERT_TRUE(s.server.send(0, "first line of the text\r\nsecond line here\r\nthird\r\n"));
     text_position first;
-    ASSERT_TRUE(wait_for_text_block(s.client,
-                                    {text_pattern("first line of the text", 'N'), text_pattern("second line here", 'N')},
-                                    wait_ms, &first, nullptr, e2e_shot_path("selection_before")));
+    ASSERT_TRUE(s.find_block({text_pattern("first line of the text", 'N'), text_pattern("second line here", 'N')},
+                             &first, "selection_before"));
     text_position second = first;
     second.y += text_cell_height;
 
@@ -212,7 +227,7 @@ TEST(SelectionAndLog, DraggedSelectionReachesOtherProgramsAndTheInputLine)
     EXPECT_TRUE(s.server.wait_for_line_equal(0, "second", wait_ms)) << s.client.log();
 
     // A click without movement leaves the clipboard as it was.
-    ASSERT_TRUE(s.client.click(cell_x(first, 2), cell_y(first)));
+    ASSERT_TRUE(s.click(cell_x(first, 2), cell_y(first)));
     usleep(300000);
     EXPECT_EQ(s.selection("clipboard"), "second");
 }
