@@ -156,8 +156,8 @@ TEST_F(Menus, HandlersPerConnectionState)
         {"about connected", MENU_ABOUT, CONNECTED, about + "\nUnable to retrieve server version.", ""},
         {"about logged in", MENU_ABOUT, LOGGED_IN, about, "version\n"},
         {"clear scrollback", MENU_CLEAR_SCROLLBACK, LOGGED_IN, "\n\n\nScrollback cleared.\n\n", ""},
-        {"save logfile", MENU_SAVE_LOGFILE, OFFLINE,
-         "\n\nSorry, saving the scrollback as a log file is not available in this build.\n", ""},
+        // "Save Logfile" opens the (modal) save dialog: its end-to-end test
+        // drives the dialog with real keys.
         {"exit offline", MENU_EXIT, OFFLINE, "", ""},
         {"exit connected", MENU_EXIT, CONNECTED, "", ""},
         {"exit logged in asks", MENU_EXIT, LOGGED_IN, "", "quit -check\n"},
