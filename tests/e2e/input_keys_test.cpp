@@ -22,13 +22,17 @@ const char character[] = "Keyes";
 
 // ---------------------------------------------------------------------------
 // The main display on screen. The server's lines are rows of 'o' whose length
-// is their number (1, 2, ... 80), so a text row tells which line it holds
+// is their number (1, 2, ... 66), so a text row tells which line it holds
 // ('o' keeps to the middle of its cell, as the text reader wants).
-// The window is 984 x 728: the main display fills it above the input pane,
-// its text area at (2, 2) inside a 2-pixel frame, the scrollbar at its right
-// edge.
+// The window is 984 x 728. In the default layout the automap column takes
+// its left 207 pixels and the hint column its right 101, which leaves the
+// main display about 676 pixels: its text area at (2, 2) inside a 2-pixel
+// frame, the scrollbar at its right edge, room for 82 cells of 8 pixels and
+// 73 of 9. The longest line (76, once FreezeKeys sent ten more) with its 4
+// blank cells fits at 8 pixels, and line 66 unwrapped at 9; 66 lines still
+// fill the display's 31 rows and the two half pages Page Up goes back.
 
-const int last_line = 80;
+const int last_line = 66;
 
 std::string numbered_lines(int from, int to)
 {
@@ -75,12 +79,12 @@ bool text_pane_image(vesk_test_client &client, vesk_test_image *image)
 
 // Where the text rows are. The text area starts at x = 2, its first cell
 // 1 pixel further, and the rows are anchored at its bottom; following, line
-// 80 is the last full row and the open line after it (blank) is the bottom
+// 66 is the last full row and the open line after it (blank) is the bottom
 // row.
 struct text_rows {
     static const int x = 3;
     int bottom = -1; // top of the bottom row
-    int last = -1;   // top of the row above it, line 80's while following
+    int last = -1;   // top of the row above it, line 66's while following
     int count = 0;   // whole rows the pane shows, the bottom row included
 
     // The number of the line a row shows: 0 blank, -1 none of ours.
@@ -108,7 +112,7 @@ int text_area_end(const vesk_test_image &im)
     return -1;
 }
 
-// Shows lines 1..80 and finds their rows.
+// Shows lines 1..last_line and finds their rows.
 bool show_numbered_lines(vesk_test_session &s, text_rows *rows, vesk_test_image *image)
 {
     if (!s.server.send(0, numbered_lines(1, last_line)))
@@ -286,7 +290,7 @@ TEST_P(InputKeys, ReachTheServerAndTheSettingsFile)
 INSTANTIATE_TEST_SUITE_P(Table, InputKeys, testing::ValuesIn(key_cases), case_name<key_case>);
 
 // ---------------------------------------------------------------------------
-// The tables below start logged in with lines 1..80 on show.
+// The tables below start logged in with lines 1..last_line on show.
 template <class Case> class NumberedLines : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override
@@ -309,15 +313,15 @@ protected:
 const int hint_column = 101;
 
 // The width of the text's cells, from the rightmost inked column: the end
-// of line 80, whose last glyph is inked within its 80th cell. Only the rows
-// above the input line count (the popup bar may lie below it).
+// of the last line, whose last glyph is inked within its last_line-th cell.
+// Only the rows above the input line count (the popup bar may lie below it).
 int text_cell_width_seen(const vesk_test_image &im)
 {
     // Above the text area's bottom: the vital bars below it have text too.
     const int text_bottom = text_area_end(im);
     for (int x = im.width - hint_column - 24; x >= 2; x--) {
         if (ink_pixels(im, x, 2, x + 1, text_bottom - 24) > 0)
-            return (x - text_rows::x) / 79;
+            return (x - text_rows::x) / (last_line - 1);
     }
     return -1;
 }
@@ -397,7 +401,7 @@ TEST_P(ScrollKeys, LockScrollAndUnlockAtTheBottom)
 {
     const scroll_case &c = GetParam();
     const int h = rows.half_page();
-    // The bottom row while following is the open line after line 80 (81 on).
+    // The bottom row while following is the open line after the last line.
     const struct {
         const char *key;
         int bottom_line;
