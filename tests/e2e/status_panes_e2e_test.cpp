@@ -51,6 +51,19 @@ TEST(StatusPanesE2E, PanesFollowTagsKeysAndTheScrollLock)
     ASSERT_TRUE(server.send_tag(0, "login", "Tester"));
     std::string report;
     ASSERT_TRUE(server.wait_for_line(0, starts_with("qorinstatus "), 3000, &report)) << client.log();
+    // The button bars off, so that the status bar is the window's bottom
+    // strip and reaches its right edge; the report shows them off (digits 3,
+    // 4 and 5: direction, hint and F-key buttons; digit 11: popup buttons).
+    size_t from = server.lines(0).size();
+    ASSERT_TRUE(server.send(0, ";sconfig;direction_buttons disable;econfig;;sconfig;hint_buttons disable;econfig;"
+                               ";sconfig;fkey_buttons disable;econfig;;sconfig;popup_buttons disable;econfig;"));
+    ASSERT_TRUE(server.wait_for_line(
+        0,
+        [](const std::string &l) {
+            return l.rfind("qorinstatus ", 0) == 0 && l.size() > 23 && l.compare(14, 3, "000") == 0 && l[22] == '0';
+        },
+        3000, &report, from))
+        << client.log();
     std::string text;
     for (int i = 0; i < 60; i++)
         text += "line " + std::to_string(i) + " of some text to scroll back through\r\n";
@@ -83,7 +96,7 @@ TEST(StatusPanesE2E, PanesFollowTagsKeysAndTheScrollLock)
     EXPECT_EQ(bottom_strip(image, is_gold, image.width - 60).count, 0);
 
     // Control-Shift-3 switches the health bars off: the report says so.
-    size_t from = server.lines(0).size();
+    from = server.lines(0).size();
     ASSERT_TRUE(client.key("ctrl+shift+3"));
     ASSERT_TRUE(server.wait_for_line(0, starts_with("qorinstatus "), 3000, &report, from));
     EXPECT_EQ(report.substr(12 + 8, 1), "0") << report;  // digit 9: hpbar_enable
@@ -111,7 +124,13 @@ TEST(StatusPanesE2E, PanesFollowTagsKeysAndTheScrollLock)
         [&] { return client.window_image(&image) && (gold = bottom_strip(image, is_gold, image.width - 60)).count > 20; }, 3000, 50));
     ASSERT_TRUE(client.window_image(&image, e2e_shot_path("status_panes_locked")));
     const int lock_x = (int)(gold.sum_x / gold.count);
-    ASSERT_TRUE(client.click(lock_x, image.height - 10));
+    // Clicks are in window coordinates, which start above the menu bar; the
+    // picture starts below it.
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    ASSERT_TRUE(client.geometry(&wx, &wy, &ww, &wh));
+    const int menu_bar = wh - image.height;
+    ASSERT_GE(menu_bar, 0);
+    ASSERT_TRUE(client.click(lock_x, menu_bar + image.height - 10));
     EXPECT_TRUE(wait_until(
         [&] { return client.window_image(&image) && bottom_strip(image, is_gold, image.width - 60).count == 0; }, 3000, 50));
     client.stop();

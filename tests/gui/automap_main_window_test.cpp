@@ -59,6 +59,9 @@ TEST_F(AutomapMainWindow, TagsReachTheMap)
 
 TEST_F(AutomapMainWindow, LeftColumnInLayoutTwoAndFloating)
 {
+    // Without the group display, which would keep a left column of its own
+    // once the automap floats.
+    QorinConfig::SetGroupStatus(0);
     login();
     mw->resize();
     const wxSize client = mw->GetClientSize();

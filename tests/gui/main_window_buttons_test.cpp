@@ -69,6 +69,10 @@ protected:
 // Pad and hint column on the right, the F-key bar under the text column.
 TEST_F(MainWindowButtons, LayoutPlacesTheBarsPerTheSettings)
 {
+    // The embedded layout (no left column) and no status bar between the
+    // input line and the F-key bar, so the text column spans what the bars leave.
+    QorinConfig::SetLayout(0);
+    QorinConfig::SetStatusBar(0);
     bars(1, 1, 1);
     const wxSize c = mw->GetClientSize();
     EXPECT_EQ(mw->direction_buttons->x, c.x - 99);

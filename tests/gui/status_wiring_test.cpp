@@ -85,6 +85,13 @@ TEST_F(StatusWiring, LayoutPlacesTheBars)
     QorinConfig::SetStatusBar(1);
     QorinConfig::SetHpbarEnable(1);
     QorinConfig::SetEnemyHpbarEnable(1);
+    // Only the group display in the left column, nothing on the right and
+    // no button bars below: the status bar is then the bottom strip.
+    QorinConfig::SetAutomapEnable(0);
+    QorinConfig::SetDirectionButton(0);
+    QorinConfig::SetHintButton(0);
+    QorinConfig::SetFkeyButton(0);
+    QorinConfig::SetPopupDisplay(0);
     log_in();
     const wxSize client = mw->GetClientSize();
     EXPECT_EQ(mw->status_bar->GetRect(), wxRect(164, client.y - 21, client.x - 164, 21));
