@@ -8,7 +8,7 @@ namespace {
 #define SUBMENU(label) {0, label, MENU_ITEM_SUBMENU}
 #define END {0, "", MENU_ITEM_END}
 
-const vesk_menu_item_spec file_items[] = {
+const vesk_menu_item_def file_items[] = {
     {MENU_CONNECT, "&Connect", MENU_ITEM_NORMAL},
     {MENU_DISCONNECT, "&Disconnect", MENU_ITEM_NORMAL},
     SEPARATOR,
@@ -19,7 +19,7 @@ const vesk_menu_item_spec file_items[] = {
     {MENU_EXIT, "E&xit", MENU_ITEM_NORMAL},
 };
 
-const vesk_menu_item_spec preferences_items[] = {
+const vesk_menu_item_def preferences_items[] = {
     SUBMENU("Layout"),
     {12350, "Embedded", MENU_ITEM_RADIO},
     {12351, "Left Top", MENU_ITEM_RADIO},
@@ -66,7 +66,7 @@ const vesk_menu_item_spec preferences_items[] = {
         {first + 6, "Blue", MENU_ITEM_RADIO}, {first + 7, "Purple", MENU_ITEM_RADIO},              \
         {first + 8, "Grey", MENU_ITEM_RADIO}
 
-const vesk_menu_item_spec themes_items[] = {
+const vesk_menu_item_def themes_items[] = {
     SUBMENU("Button Colors"),
     COLOR_RADIOS(MENU_BUTTON_COLOR_FIRST),
     END,
@@ -96,11 +96,11 @@ const vesk_menu_item_spec themes_items[] = {
     {MENU_CHANGE_BUTTON_FONT, "Change &Button Font", MENU_ITEM_NORMAL},
 };
 
-const vesk_menu_item_spec windows_items[] = {
+const vesk_menu_item_def windows_items[] = {
     {MENU_NOT_CONNECTED, "Not Connected", MENU_ITEM_DISABLED},
 };
 
-const vesk_menu_item_spec maps_items[] = {
+const vesk_menu_item_def maps_items[] = {
     {12424, "&Online Maps", MENU_ITEM_NORMAL},
     SEPARATOR,
     {MENU_AUTOMAP, "&Automap", MENU_ITEM_CHECK},
@@ -114,7 +114,7 @@ const vesk_menu_item_spec maps_items[] = {
     {MENU_DECREASE_MAP, "Decrease Map Size", MENU_ITEM_NORMAL},
 };
 
-const vesk_menu_item_spec info_items[] = {
+const vesk_menu_item_def info_items[] = {
     {12420, "Morvane &Web Site", MENU_ITEM_NORMAL},
     {12421, "Player &Forums", MENU_ITEM_NORMAL},
     {12423, "&Help Search", MENU_ITEM_NORMAL},
@@ -132,7 +132,7 @@ const vesk_menu_item_spec info_items[] = {
     {12433, "Recent &Changes", MENU_ITEM_NORMAL},
 };
 
-const vesk_menu_item_spec help_items[] = {
+const vesk_menu_item_def help_items[] = {
     {MENU_KEYBOARD_HELP, "&Keyboard Shortcuts", MENU_ITEM_NORMAL},
     {MENU_BASIC_COMMANDS, "&Basic Commands", MENU_ITEM_NORMAL},
     {MENU_MORE_COMMANDS, "&More Commands", MENU_ITEM_NORMAL},
@@ -144,7 +144,7 @@ const vesk_menu_item_spec help_items[] = {
 
 #define MENU(title, items) {title, items, sizeof(items) / sizeof(items[0])}
 
-const vesk_menu_spec menus[] = {
+const vesk_menu_def menus[] = {
     MENU("&File", file_items),       MENU("&Preferences", preferences_items),
     MENU("&Themes", themes_items),   MENU("&Windows", windows_items),
     MENU("&Maps", maps_items),       MENU("Online &Info", info_items),
@@ -171,7 +171,7 @@ const vesk_web_link web_links[] = {
 
 } // namespace
 
-const vesk_menu_spec *menu_bar_spec(size_t *count)
+const vesk_menu_def *menu_bar_table(size_t *count)
 {
     if (count)
         *count = sizeof(menus) / sizeof(menus[0]);

@@ -21,15 +21,15 @@ enum vesk_menu_kind {
     MENU_ITEM_END,
 };
 
-struct vesk_menu_item_spec {
+struct vesk_menu_item_def {
     int id;               // 0 for separators, submenus and their ends
     const char *label;
     vesk_menu_kind kind;
 };
 
-struct vesk_menu_spec {
+struct vesk_menu_def {
     const char *title;
-    const vesk_menu_item_spec *items;
+    const vesk_menu_item_def *items;
     size_t count;
 };
 
@@ -80,7 +80,7 @@ enum {
 
 // The menus of the bar, left to right, without "&Vote" (built from the
 // voting table, see vote.h).
-const vesk_menu_spec *menu_bar_spec(size_t *count);
+const vesk_menu_def *menu_bar_table(size_t *count);
 
 // Colour themes: the nine codes in the order of the colour submenus ("Red",
 // "Brown", "Yellow", "YGreen", "Green", "Cyan", "Blue", "Purple", "Grey").

@@ -86,14 +86,14 @@ void vesk_menus::build(wxMenuBar *menu_bar)
 {
     bar = menu_bar;
     size_t count = 0;
-    const vesk_menu_spec *menus = menu_bar_spec(&count);
+    const vesk_menu_def *menus = menu_bar_table(&count);
     for (size_t m = 0; m < count; m++) {
         wxMenu *top = new wxMenu;
         wxMenu *current = top;
         wxMenu *sub = nullptr;
         const char *sub_label = "";
         for (size_t i = 0; i < menus[m].count; i++) {
-            const vesk_menu_item_spec &item = menus[m].items[i];
+            const vesk_menu_item_def &item = menus[m].items[i];
             switch (item.kind) {
             case MENU_ITEM_NORMAL:
                 current->Append(item.id, item.label);

@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> titles()
 {
     size_t count = 0;
-    const vesk_menu_spec *menus = menu_bar_spec(&count);
+    const vesk_menu_def *menus = menu_bar_table(&count);
     std::vector<std::string> t;
     for (size_t i = 0; i < count; i++)
         t.push_back(menus[i].title);
@@ -26,7 +26,7 @@ std::vector<std::string> titles()
 std::map<int, std::string> labels_by_id()
 {
     size_t count = 0;
-    const vesk_menu_spec *menus = menu_bar_spec(&count);
+    const vesk_menu_def *menus = menu_bar_table(&count);
     std::map<int, std::string> out;
     for (size_t m = 0; m < count; m++)
         for (size_t i = 0; i < menus[m].count; i++)
@@ -44,11 +44,11 @@ TEST(MenuTree, MenusLeftToRight)
 TEST(MenuTree, NoLabelCarriesAnAcceleratorAndSubmenusClose)
 {
     size_t count = 0;
-    const vesk_menu_spec *menus = menu_bar_spec(&count);
+    const vesk_menu_def *menus = menu_bar_table(&count);
     for (size_t m = 0; m < count; m++) {
         int depth = 0;
         for (size_t i = 0; i < menus[m].count; i++) {
-            const vesk_menu_item_spec &item = menus[m].items[i];
+            const vesk_menu_item_def &item = menus[m].items[i];
             EXPECT_EQ(strchr(item.label, '\t'), nullptr) << item.label;
             if (item.kind == MENU_ITEM_SUBMENU) {
                 EXPECT_EQ(depth++, 0) << item.label;
@@ -72,7 +72,7 @@ TEST(MenuTree, NoLabelCarriesAnAcceleratorAndSubmenusClose)
 TEST(MenuTree, IdsAreUniqueButTheMapsPage)
 {
     size_t count = 0;
-    const vesk_menu_spec *menus = menu_bar_spec(&count);
+    const vesk_menu_def *menus = menu_bar_table(&count);
     std::multiset<int> ids;
     for (size_t m = 0; m < count; m++)
         for (size_t i = 0; i < menus[m].count; i++)
