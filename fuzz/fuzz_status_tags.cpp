@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(time_text.size() <= SKY_TIME_TEXT_MAX);
             int t = sky_draw_minutes(sky.time_minutes);
             FUZZ_CHECK(t >= 0 && t < SKY_MINUTES_PER_DAY);
-            sky_colours_at(t, sky.sky_value);
+            // The sky bar draws at full (255) or dimmed (208) brightness.
+            sky_colours_at(t, sky.overcast || !sky.outdoors ? 208 : 255);
             sunrise_glow(t);
             sunset_glow(t);
             FUZZ_CHECK(sky_tooltip(sky) != nullptr);

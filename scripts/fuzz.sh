@@ -7,6 +7,8 @@
 #   scripts/fuzz.sh                 5 seconds each (what CI runs)
 #   FUZZ_SECONDS=600 scripts/fuzz.sh
 #   FUZZ_RUNS=10000000 scripts/fuzz.sh   a number of executions each instead
+#   FUZZ_SEED=1 with FUZZ_RUNS: the same inputs on every machine (what CI
+#   runs, so a run that passed here passes there)
 #   scripts/fuzz.sh fuzz_ansi ...   only these programs
 set -e
 cd "$(dirname "$0")/.."
@@ -31,7 +33,7 @@ for t in $targets; do
     seeds="fuzz/corpus/$name"
     [ -d "$seeds" ] || seeds=""
     if [ -n "$FUZZ_RUNS" ]; then
-        limit="-runs=$FUZZ_RUNS"
+        limit="-runs=$FUZZ_RUNS${FUZZ_SEED:+ -seed=$FUZZ_SEED}"
     else
         limit="-max_total_time=$SECONDS_EACH"
     fi

@@ -20,6 +20,7 @@ cmake --build build-asan -j"$JOBS"
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
 (cd build-asan && ../scripts/with-xvfb.sh ctest --output-on-failure --timeout 600 -j"$JOBS")
-# Every fuzz program builds and runs a few seconds on its corpus.
-FUZZ_SECONDS=${FUZZ_SECONDS:-3} ./scripts/fuzz.sh
+# Every fuzz program builds and runs a few seconds on its corpus: a fixed
+# number of inputs from a fixed seed, the same on every machine.
+FUZZ_RUNS=${FUZZ_RUNS:-10000} FUZZ_SEED=${FUZZ_SEED:-1} ./scripts/fuzz.sh
 echo "all tests passed"
