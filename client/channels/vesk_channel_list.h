@@ -84,7 +84,7 @@ private:
 // the height and width of "123456789012345678" in the large button font, n
 // the number of channels on the page shown.
 struct vesk_channel_tab_geometry {
-    int tab_width;       // every tab (and the placeholder)
+    int tab_width;       // every tab (and the "(no channel)" tab)
     int tab_height;      // th + 4
     int page_button_x;   // relative to the window's x; y is 2
     int page_button_size;

@@ -33,12 +33,12 @@ channel_views *views(const vesk_channel *c) { return c ? static_cast<channel_vie
 
 vesk_channel_window::vesk_channel_window(wxWindow *parent) : vesk_transparent_window(parent)
 {
-    placeholder = new vesk_channel_button(parent, "(no channel)");
-    placeholder->set_active(true);
-    placeholder->SetToolTip("There are no channels to display yet. When there are,\n"
+    empty_tab = new vesk_channel_button(parent, "(no channel)");
+    empty_tab->set_active(true);
+    empty_tab->SetToolTip("There are no channels to display yet. When there are,\n"
                             "use the buttons here to switch between channels.");
-    placeholder->page_button->Hide();
-    placeholder->Hide();
+    empty_tab->page_button->Hide();
+    empty_tab->Hide();
 
     blank = new vesk_ansi_display(parent, wxID_ANY, "Blank Channel Tab");
     blank->set_initial_font(global_font);
@@ -165,7 +165,7 @@ void vesk_channel_window::show_handler(int show)
         }
     }
     const bool empty_page = list.count_on_page(list.page) == 0;
-    placeholder->Show(empty_page && show);
+    empty_tab->Show(empty_page && show);
     blank->Show(empty_page && show);
     page_button->Show(show != 0);
 }
@@ -180,7 +180,7 @@ void vesk_channel_window::resize()
 
     page_button->SetSize(x + g.page_button_x, y + 2, std::max(g.page_button_size, 1),
                          std::max(g.page_button_size, 1));
-    placeholder->SetSize(x + 1, y + 1, g.tab_width, g.tab_height);
+    empty_tab->SetSize(x + 1, y + 1, g.tab_width, g.tab_height);
     const int dh = std::max(height - g.display_y, 1);
     blank->SetSize(x, y + g.display_y, width, dh);
     int tab_x = x + 1;
@@ -199,7 +199,7 @@ void vesk_channel_window::resize()
 
 void vesk_channel_window::change_theme()
 {
-    placeholder->redraw_bitmaps();
+    empty_tab->redraw_bitmaps();
     page_button->redraw_bitmaps();
     for (vesk_channel &c : list.channels())
         if (channel_views *v = views(&c)) {

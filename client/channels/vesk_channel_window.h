@@ -47,7 +47,7 @@ public:
     vesk_ansi_display *current_display() const;
 
     const vesk_channel_list &channels() const { return list; }
-    vesk_channel_button *get_placeholder() const { return placeholder; }
+    vesk_channel_button *get_empty_tab() const { return empty_tab; }
     vesk_ansi_display *get_blank_display() const { return blank; }
     vesk_channel_paging_button *get_page_button() const { return page_button; }
 
@@ -55,7 +55,7 @@ private:
     void sync_tab(vesk_channel *channel);
 
     vesk_channel_list list;
-    vesk_channel_button *placeholder;
+    vesk_channel_button *empty_tab;
     vesk_ansi_display *blank;
     vesk_channel_paging_button *page_button;
 };

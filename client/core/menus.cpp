@@ -326,15 +326,23 @@ void vesk_menus::font_colors(int setting)
     mw->display_write("\n");
 }
 
-void vesk_menus::change_font()
+// The font dialog, starting from `initial`: true with a usable font in
+// *chosen, false when the player cancelled.
+static bool choose_font(wxWindow *parent, const wxFont &initial, wxFont *chosen)
 {
     wxFontData data;
-    data.SetInitialFont(*global_font);
-    wxFontDialog dialog(mw, data);
+    data.SetInitialFont(initial);
+    wxFontDialog dialog(parent, data);
     if (dialog.ShowModal() != wxID_OK)
-        return;
-    wxFont chosen = dialog.GetFontData().GetChosenFont();
-    if (!chosen.IsOk())
+        return false;
+    *chosen = dialog.GetFontData().GetChosenFont();
+    return chosen->IsOk();
+}
+
+void vesk_menus::change_font()
+{
+    wxFont chosen;
+    if (!choose_font(mw, *global_font, &chosen))
         return;
     global_font_size = chosen.GetPointSize();
     global_font->bulk_change_font(chosen);
@@ -343,13 +351,8 @@ void vesk_menus::change_font()
 
 void vesk_menus::change_button_font()
 {
-    wxFontData data;
-    data.SetInitialFont(*global_button_small_font);
-    wxFontDialog dialog(mw, data);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    wxFont chosen = dialog.GetFontData().GetChosenFont();
-    if (!chosen.IsOk())
+    wxFont chosen;
+    if (!choose_font(mw, *global_button_small_font, &chosen))
         return;
     global_button_small_font->bulk_change_font(chosen);
     wxFont large = chosen;

@@ -55,11 +55,11 @@ protected:
 
 TEST_F(ChannelWindow, FirstChdivMakesAllFirstAndCurrent)
 {
-    EXPECT_TRUE(cw->get_placeholder()->IsShown());
+    EXPECT_TRUE(cw->get_empty_tab()->IsShown());
     EXPECT_TRUE(cw->get_blank_display()->IsShown());
     say("gossip", "Bob gossips 'hi'\n");
     EXPECT_EQ(tabs(), "(all):0* gossip:1");
-    EXPECT_FALSE(cw->get_placeholder()->IsShown());
+    EXPECT_FALSE(cw->get_empty_tab()->IsShown());
     EXPECT_FALSE(cw->get_blank_display()->IsShown());
     EXPECT_EQ(text_of(cw->display_of(channel("gossip"))),
               " \nTabbed display for channel 'gossip'\nBob gossips 'hi'\n");
@@ -93,7 +93,7 @@ TEST_F(ChannelWindow, ChanclearDuringADiversionDropsTextUntilTheNextChdiv)
     feed("dropped\n");
     bare("chudiv");
     EXPECT_TRUE(cw->channels().channels().empty());
-    EXPECT_TRUE(cw->get_placeholder()->IsShown());
+    EXPECT_TRUE(cw->get_empty_tab()->IsShown());
     EXPECT_EQ(main_text().find("dropped"), std::string::npos);
     say("gossip", "again\n");
     EXPECT_EQ(text_of(cw->display_of(channel("gossip"))), " \nTabbed display for channel 'gossip'\nagain\n");
@@ -112,11 +112,11 @@ TEST_F(ChannelWindow, PagesMoveAndFlip)
     EXPECT_EQ(tabs(), "(all):0*");
     cw->get_page_button()->on_press();
     EXPECT_EQ(tabs(), "gossip:0* say:1");
-    // Both tabs away: the page shows the placeholder and the blank display.
+    // Both tabs away: the page shows the "(no channel)" tab and the blank display.
     cw->tab_of(channel("gossip"))->page_button->on_press();
     cw->tab_of(channel("say"))->page_button->on_press();
     EXPECT_EQ(tabs(), "");
-    EXPECT_TRUE(cw->get_placeholder()->IsShown());
+    EXPECT_TRUE(cw->get_empty_tab()->IsShown());
     EXPECT_TRUE(cw->get_blank_display()->IsShown());
 }
 
