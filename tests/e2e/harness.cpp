@@ -832,6 +832,22 @@ bool vesk_test_client::find_window(int timeout_ms, const std::string &title_rege
     return true;
 }
 
+bool vesk_test_client::wait_for_window_gone(int timeout_ms, const std::string &title_regex)
+{
+    if (client_pid <= 0) {
+        return false;
+    }
+    return wait_until(
+        [&] {
+            std::string out;
+            const int rc = xdotool(
+                {"search", "--onlyvisible", "--all", "--pid", std::to_string(client_pid), "--name", title_regex}, 5000,
+                &out);
+            return rc != 0 || out.find_first_not_of(" \n") == std::string::npos;
+        },
+        timeout_ms, 50);
+}
+
 bool vesk_test_client::focus()
 {
     return !window_id.empty() && xdotool({"windowfocus", "--sync", window_id}) == 0;

@@ -167,6 +167,10 @@ public:
     // takes it) and remembers it. Must be called before the window actions.
     bool find_window(int timeout_ms = 20000, const std::string &title_regex = "^Morvane$");
     const std::string &window() const { return window_id; }
+    // True once no visible window of the client has a title matching
+    // title_regex (a dialog closed), false on timeout. The remembered window
+    // is left alone.
+    bool wait_for_window_gone(int timeout_ms, const std::string &title_regex);
 
     bool focus();
     bool type_text(const std::string &text);     // focuses, then types

@@ -97,13 +97,17 @@ protected:
         return run_command(argv, {"DISPLAY=" + client.display()}, 10000) == 0;
     }
 
-    // Keys typed into one of the warnings; the main window is found again after.
+    // Keys typed into one of the warnings, which must close; the main window
+    // is found again after. A button pressed through its mnemonic acts only
+    // when its pressed look ends (a quarter of a second in GTK), so the test
+    // waits for the dialog to go before it does anything else.
     bool dialog_keys(const std::string &title, const std::vector<std::string> &names)
     {
         if (!client.find_window(wait_ms, "^" + title + "$"))
             return false;
         const bool typed = keys(names);
-        return client.find_window(wait_ms, "^Morvane") && typed;
+        const bool closed = client.wait_for_window_gone(wait_ms, "^" + title + "$");
+        return client.find_window(wait_ms, "^Morvane") && typed && closed;
     }
 
     bool close_request() { return send_close_request(client.display(), client.window()); }
