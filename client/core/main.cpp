@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include "browser_address.h"
@@ -260,7 +261,7 @@ void vesk_mw::final_save_and_destroy()
     main_timer.Stop();
     // The popup manager records its windows' positions into the settings first.
     popup_manager->clear();
-    save_system_config();
+    save_settings(true);
     vesk_soundpack::save_version_info();
     Destroy();
 }
@@ -280,8 +281,32 @@ void vesk_mw::SaveTimer(wxTimerEvent &) { periodic_save(); }
 void vesk_mw::periodic_save()
 {
     popup_manager->save_positions();
-    save_system_config();
+    save_settings(false);
     vesk_soundpack::save_version_info();
+}
+
+// Every file is replaced only once its new content is complete, so a failed
+// save keeps what was saved before; the player should still know that the
+// latest changes are not kept.
+void vesk_mw::save_settings(bool at_quit)
+{
+    static const char *const failure =
+        "Error - unable to save your settings (is the disk full, or the folder read-only?). "
+        "The settings saved before are kept.";
+    if (save_system_config()) {
+        settings_save_failed = false;
+        return;
+    }
+    fprintf(stderr, "morvane: %s\n", failure);
+    if (at_quit) {
+        // A session ending cannot wait for an answer; a quit asked for can.
+        if (global_shutdown_flag != 0)
+            wxMessageBox(failure, "Morvane", wxOK | wxICON_ERROR, this);
+    } else if (!settings_save_failed) {
+        display_write((std::string("\n\n") + failure + "\n").c_str());
+        main_display->refresh_text();
+    }
+    settings_save_failed = true;
 }
 
 void vesk_mw::OnClose(wxCloseEvent &event)

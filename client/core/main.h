@@ -233,6 +233,11 @@ public:
     void send_ping();
     int last_ping_ms = -1;  // round trip of the last answered ping (the status bar shows it)
     void periodic_save();
+    // Saves every setting; a failure is told to the player once until a save
+    // succeeds again (in the text at the periodic save, in a message box at
+    // a normal quit).
+    void save_settings(bool at_quit);
+    bool settings_save_failed = false;
 
     // Tag handlers.
     void handle_login(const char *payload);

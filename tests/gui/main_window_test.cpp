@@ -510,3 +510,43 @@ TEST_F(MainWindow, DisconnectEmptiesAHalfTypedPasswordOnly)
 }
 
 }  // namespace
+
+// A settings save that cannot write (here the settings folder is a path
+// through a plain file) is told once in the text, not at every periodic
+// save; once a save works again, the next failure is told again.
+TEST_F(MainWindow, FailedSettingsSaveIsToldOnceUntilASaveWorks)
+{
+    const std::string blocker = root + "/blocker";
+    std::ofstream(blocker) << "not a folder";
+    const std::string good = root + "/settings";
+    ASSERT_EQ(mkdir(good.c_str(), 0700), 0);
+    const std::string told = "Error - unable to save your settings";
+    auto count_told = [&] {
+        const std::string text = main_text();
+        int n = 0;
+        for (size_t at = text.find(told); at != std::string::npos; at = text.find(told, at + 1))
+            n++;
+        return n;
+    };
+    auto use_folder = [](const std::string &dir) {
+        free(global_config_directory_path);
+        global_config_directory_path = strdup(dir.c_str());
+    };
+
+    use_folder(blocker + "/Morvane");
+    mw->periodic_save();
+    EXPECT_EQ(count_told(), 1);
+    EXPECT_NE(main_text().find("The settings saved before are kept."), std::string::npos);
+    mw->periodic_save();
+    EXPECT_EQ(count_told(), 1);
+
+    use_folder(good);
+    mw->periodic_save();
+    EXPECT_EQ(count_told(), 1);
+    struct stat st;
+    EXPECT_EQ(stat((good + "/morvane.cfg").c_str(), &st), 0);
+
+    use_folder(blocker + "/Morvane");
+    mw->periodic_save();
+    EXPECT_EQ(count_told(), 2);
+}
