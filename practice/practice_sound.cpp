@@ -20,7 +20,7 @@ const practice_sound PRACTICE_SOUNDS[] = {
 };
 const int PRACTICE_SOUND_COUNT = sizeof PRACTICE_SOUNDS / sizeof PRACTICE_SOUNDS[0];
 const char *const PRACTICE_SOUND_FAULTS[] = {
-    "missing", "cut", "huge", "silent", "corrupt", "empty", "stereo", "rate", "long",
+    "missing", "cut", "huge", "silent", "corrupt", "empty", "stereo", "rate", "long", "headcut", "head8bit",
 };
 const int PRACTICE_SOUND_FAULT_COUNT = sizeof PRACTICE_SOUND_FAULTS / sizeof PRACTICE_SOUND_FAULTS[0];
 
@@ -245,6 +245,13 @@ void practice_web_server::serve(int fd)
         }
     } else if (fault == "cut") {
         write_all(fd, header(200, "OK", 4000) + std::string(1000, '\x11'));
+    } else if (fault == "headcut") {
+        write_all(fd, "HTTP/1.0 200 OK\r\nContent-Len");
+    } else if (fault == "head8bit") {
+        bool step_ok = false;
+        std::string real = read_file(folder + "/soundpack/step.ogg", &step_ok);
+        write_all(fd, "HTTP/1.0 200 OK\r\nX-Note: caf\xe9 \xff\r\nContent-Length: " + std::to_string(real.size()) +
+                          "\r\n\r\n" + real);
     } else if (fault == "huge") {
         bool step_ok = false;
         std::string real = read_file(folder + "/soundpack/step.ogg", &step_ok);

@@ -9,6 +9,9 @@
 //   faults/cut       200, Content-Length 4000, then 1000 bytes and a close
 //   faults/huge      200, Content-Length 16 bytes of a real file, then the
 //                    whole file and 200 KB more
+//   faults/headcut   a status line and half a header, then a close
+//   faults/head8bit  200 with a header holding bytes above 127, then the
+//                    step sound whole (a good answer)
 //   faults/silent    accepts and never answers (until the client gives up or
 //                    the server stops)
 //   faults/corrupt   200 with bytes that are not Ogg

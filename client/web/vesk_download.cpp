@@ -1,7 +1,7 @@
-// HTTP/1.0 through wxHTTP: "GET /PATH" with the relative path as it is; the
-// answer must be status 200. When the server sends a Content-Length, the body
-// must be exactly that long: wxHTTP reports a body cut short as a normal end
-// of stream and reads on past the announced length, so only the count tells.
+// HTTP/1.0 (vesk_http_client.h): "GET /PATH" with the relative path as it
+// is; the answer must be status 200. When the server sends a Content-Length,
+// the body must be exactly that long, so a body cut short is a failure and
+// never a file.
 #include "vesk_download.h"
 
 #include "qorinconfig.h"
@@ -14,7 +14,9 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <wx/protocol/http.h>
+#include <unistd.h>
+
+#include "vesk_http_client.h"
 
 vesk_download *vesk_download::instance = nullptr;
 int vesk_download::timeout_seconds = 30;
@@ -141,6 +143,23 @@ int vesk_download::is_failed(const char *path)
     return on_list(d->failed, path) ? 1 : 0;
 }
 
+int vesk_download::any_queued()
+{
+    vesk_download *d = Instance();
+    wxMutexLocker hold(d->list_mutex);
+    return d->queued ? 1 : 0;
+}
+
+void vesk_download::forget_failures()
+{
+    vesk_download *d = Instance();
+    wxMutexLocker hold(d->list_mutex);
+    while (vesk_download_entry *e = d->failed) {
+        d->failed = e->next;
+        delete e;
+    }
+}
+
 int vesk_download::create_dirs(const char *file_path)
 {
     char prefix[8000];
@@ -158,44 +177,6 @@ int vesk_download::create_dirs(const char *file_path)
     return 1;
 }
 
-// Copies the body to part_file. 1 when it is complete: every announced byte
-// arrived (or, without a Content-Length, the stream ended cleanly) and it is
-// not larger than max_body_bytes.
-static int copy_body(wxInputStream *in, long announced, const std::string &part_file)
-{
-    FILE *out = fopen(part_file.c_str(), "wb");
-    if (!out) {
-        return 0;
-    }
-    char block[8192];
-    long total = 0;
-    int ok = 1;
-    while (ok) {
-        in->Read(block, sizeof block);
-        size_t got = in->LastRead();
-        if (got > 0) {
-            total += static_cast<long>(got);
-            if (total > vesk_download::max_body_bytes || (announced >= 0 && total > announced) ||
-                fwrite(block, 1, got, out) != got) {
-                ok = 0;
-            }
-        }
-        if (in->Eof() || in->GetLastError() != wxSTREAM_NO_ERROR || got == 0) {
-            if (in->GetLastError() == wxSTREAM_READ_ERROR) {
-                ok = 0;
-            }
-            break;
-        }
-    }
-    if (fclose(out) != 0) {
-        ok = 0;
-    }
-    if (announced >= 0 && total != announced) {
-        ok = 0;
-    }
-    return ok;
-}
-
 void vesk_download::load_from_http(const char *path)
 {
     vesk_download *d = Instance();
@@ -210,31 +191,28 @@ void vesk_download::load_from_http(const char *path)
     int ok = 0;
     {
         wxMutexLocker hold(d->transfer_mutex);
-        wxHTTP http;
-        http.SetFlags(wxSOCKET_BLOCK);
-        http.SetTimeout(timeout_seconds);
-        while (!http.Connect(wxString::FromUTF8(global_web_host), static_cast<unsigned short>(global_web_port))) {
+        int fd;
+        while ((fd = vesk_http_connect(global_web_host, global_web_port, timeout_seconds)) < 0) {
             wxThread::Sleep(static_cast<unsigned long>(retry_seconds) * 1000);
         }
-        wxInputStream *in = http.GetInputStream(wxString("/") + wxString::From8BitData(path));
-        if (in && http.GetError() == wxPROTO_NOERR && http.GetResponse() == 200) {
-            long announced = -1;
-            wxString length_text = http.GetHeader("Content-Length");
-            long value = 0;
-            if (!length_text.empty() && length_text.ToLong(&value) && value >= 0) {
-                announced = value;
-            }
-            std::string part = local + ".part";
-            ok = copy_body(in, announced, part);
-            if (ok && rename(part.c_str(), local.c_str()) != 0) {
-                ok = 0;
-            }
-            if (!ok) {
-                remove(part.c_str());
-            }
+        // The body goes to "<file>.part", renamed into place only when the
+        // whole answer arrived as status 200.
+        const std::string part = local + ".part";
+        FILE *out = fopen(part.c_str(), "wb");
+        long long written = 0;
+        vesk_http_response response([&](const char *data, size_t size) {
+            written += static_cast<long long>(size);
+            return out && written <= max_body_bytes && fwrite(data, 1, size, out) == size;
+        });
+        if (out) {
+            vesk_http_get(fd, global_web_host, path, timeout_seconds, &response);
+        } else {
+            close(fd);
         }
-        delete in;
-        http.Close();
+        ok = out && fclose(out) == 0 && response.complete_ok() && rename(part.c_str(), local.c_str()) == 0;
+        if (!ok) {
+            remove(part.c_str());
+        }
     }
     if (ok) {
         remove_from_queued_list(path);

@@ -52,6 +52,11 @@ public:
     static void move_to_failed_list(const char *path);
     static int is_queued(const char *path);
     static int is_failed(const char *path);
+    // Forgets every failed path (tests and fuzzing that fetch the same path
+    // again and again). Only while no transfer runs.
+    static void forget_failures();
+    // Whether any fetch is queued or transferring.
+    static int any_queued();
 
     // Seconds the HTTP client waits on a silent server before it gives up
     // (the transfer then fails). Tests shorten it.

@@ -61,6 +61,14 @@ TEST_F(DownloadTest, FetchedFileIsWrittenWhole)
     EXPECT_EQ(site.server.requests("/soundpack/door.ogg"), 2);
 }
 
+// Header bytes above 127 once made every later fetch wait for ever.
+TEST_F(DownloadTest, HeaderBytesAbove127AreNoHarm)
+{
+    EXPECT_EQ(fetch("soundpack/faults/head8bit.ogg"), 0);
+    EXPECT_EQ(slurp(site.local("soundpack/faults/head8bit.ogg")), slurp(site.site_file("soundpack/step.ogg")));
+    EXPECT_EQ(fetch("soundpack/door.ogg"), 0);
+}
+
 TEST_F(DownloadTest, SubfoldersAreCreated)
 {
     EXPECT_EQ(fetch("soundpack/world/bell.ogg"), 0);
@@ -76,6 +84,7 @@ TEST_F(DownloadTest, FailuresAreReportedAndNeverRetried)
         {"soundpack/faults/missing.ogg", "404"},
         {"soundpack/faults/cut.ogg", "body shorter than its Content-Length"},
         {"soundpack/faults/huge.ogg", "body longer than its Content-Length"},
+        {"soundpack/faults/headcut.ogg", "head cut short (once a hang that took every later fetch)"},
     };
     for (const fault &f : faults) {
         // An older copy stays as it was: a failed fetch installs nothing.

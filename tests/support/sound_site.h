@@ -16,6 +16,7 @@
 #include <thread>
 #include <wx/socket.h>
 
+#include "vesk_download.h"
 #include "practice_sound.h"
 #include "qorinconfig.h"
 #include "temp_home.h"
@@ -111,6 +112,10 @@ public:
     }
     ~sound_site()
     {
+        // A fetch a test left running (a newer version asked for and not
+        // waited on) ends against this site, not against the next test's.
+        for (int i = 0; i < 1000 && vesk_download::any_queued(); i++)
+            usleep(10000);
         server.stop();
         free(global_config_directory_path);
         global_config_directory_path = nullptr;
