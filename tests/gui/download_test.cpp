@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <random>
+#include <thread>
 #include <vector>
 
+#include "loopback_listener.h"
 #include "sound_site.h"
 #include "vesk_download.h"
+#include "web_host.h"
 
 namespace {
 
@@ -119,6 +123,49 @@ TEST_F(DownloadTest, SilentServerTimesOutAndTwoRequestsMakeOneTransfer)
     EXPECT_EQ(site.server.requests(std::string("/") + path), 1);
     EXPECT_FALSE(file_exists(site.local(path)));
     vesk_download::timeout_seconds = saved;
+}
+
+// A site whose connection drops at a random byte of the answer, many times
+// over: a cut answer never becomes the file (the older copy stays, no part
+// file is left), and the whole answer always does.
+TEST_F(DownloadTest, AnswerCutAtRandomPointsIsNeverInstalled)
+{
+    const std::string body = slurp(site.site_file("soundpack/step.ogg"));
+    ASSERT_FALSE(body.empty());
+    const std::string answer =
+        "HTTP/1.0 200 OK\r\nContent-Type: audio/ogg\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    const char *path = "soundpack/cut/step.ogg";
+    mkdir(site.local("soundpack").c_str(), 0755);
+    mkdir(site.local("soundpack/cut").c_str(), 0755);
+
+    loopback_listener cutting_site;
+    const int saved_port = global_web_port;
+    global_web_port = cutting_site.port;
+    std::mt19937 random(20261214);
+    int installed = 0;
+    for (int round = 0; round < 300; round++) {
+        // Every tenth answer is whole; the others stop anywhere, head or body.
+        const size_t cut = round % 10 == 9 ? answer.size() : random() % answer.size();
+        std::ofstream(site.local(path)) << "older copy";
+        std::thread server([&] {
+            loopback_listener::served(cutting_site, answer.substr(0, cut));
+        });
+        const int result = fetch(path);
+        server.join();
+        const std::string now = slurp(site.local(path));
+        ASSERT_FALSE(file_exists(site.local(path) + ".part")) << "cut at " << cut;
+        if (cut == answer.size()) {
+            ASSERT_EQ(result, 0);
+            ASSERT_EQ(now, body);
+            installed++;
+        } else {
+            ASSERT_EQ(result, 1) << "cut at " << cut;
+            ASSERT_EQ(now, "older copy") << "cut at " << cut;
+        }
+        vesk_download::forget_failures();
+    }
+    EXPECT_EQ(installed, 30);
+    global_web_port = saved_port;
 }
 
 TEST_F(DownloadTest, DotDotBeforeASlashIsRefusedWithoutNetwork)

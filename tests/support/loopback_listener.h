@@ -42,6 +42,30 @@ public:
     loopback_listener(const loopback_listener &) = delete;
     loopback_listener &operator=(const loopback_listener &) = delete;
 
+    // One HTTP/1.0 exchange: accepts a connection, reads the request to its
+    // blank line, sends the answer and closes.
+    static void served(loopback_listener &site, const std::string &answer)
+    {
+        if (!site.accept_peer(10000))
+            return;
+        std::string request;
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            std::string more = site.read_peer(1, 3000);
+            if (more.empty())
+                break;
+            request += more;
+        }
+        size_t sent = 0;
+        while (sent < answer.size()) {
+            ssize_t n = send(site.peer, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += (size_t)n;
+        }
+        close(site.peer);
+        site.peer = -1;
+    }
+
     // Accepts the pending connection; false when none came within timeout_ms.
     bool accept_peer(int timeout_ms = 3000)
     {
