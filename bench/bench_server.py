@@ -10,6 +10,9 @@ process cannot lower) belongs to that phase alone.
 Phases:
   flood    BENCH_FLOOD_MIB MiB (default 20) of coloured MUD text, written as
            fast as the client takes it (TCP flow control does the pacing).
+           Meanwhile, when xdotool is there, a short line is typed into the
+           client every second; the time from the last key to the line
+           reaching this server is the input line's delay under the flood.
   trickle  the same text at BENCH_TRICKLE_RATE bytes/s (default 100,000) for
            BENCH_TRICKLE_SECONDS (default 60).
   idle     connected, nothing sent, for BENCH_IDLE_SECONDS (default 60).
@@ -262,9 +265,12 @@ class Watch:
         self.clk = clk_tck
         self.conn = conn
         self.samples = collections.deque()
+        self.received = b""
+        self.typed_seen = {}  # "typed N" line number -> time it arrived
 
     def drain(self):
-        """Read and drop what the client sent (hello line, pings)."""
+        """Read what the client sent: the hello line and pings are dropped,
+        the arrival of each "typed N" line is noted."""
         if self.conn is None:
             return
         while True:
@@ -277,6 +283,13 @@ class Watch:
                 return
             if not data:
                 raise RuntimeError("the client closed the connection")
+            now = time.monotonic()
+            self.received = (self.received + data)[-4096:]
+            while b"\n" in self.received:
+                line, self.received = self.received.split(b"\n", 1)
+                line = line.strip()
+                if line.startswith(b"typed ") and line[6:].isdigit():
+                    self.typed_seen.setdefault(int(line[6:]), now)
 
     def sample(self, ready=True):
         ticks = cpu_ticks(self.client.pid)
@@ -311,6 +324,46 @@ class Watch:
                 return found
             time.sleep(SAMPLE_PERIOD)
         return None
+
+
+class Typist:
+    """Types "typed N" and Return into the client every PERIOD seconds with
+    xdotool, one process at a time, and keeps when each line's last key went
+    in. Does nothing when xdotool or the window is missing."""
+
+    PERIOD = 1.0
+
+    def __init__(self):
+        self.window = None
+        self.proc = None
+        self.count = 0
+        self.done_at = {}  # N -> time the keys of "typed N" were all sent
+        self.next_at = time.monotonic() + self.PERIOD
+        try:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Morvane"],
+                                 capture_output=True, timeout=10).stdout.split()
+            self.window = out[0].decode() if out else None
+        except (OSError, subprocess.TimeoutExpired):
+            self.window = None
+
+    def step(self):
+        if self.window is None:
+            return
+        if self.proc is not None:
+            if self.proc.poll() is None:
+                return
+            self.done_at[self.count] = time.monotonic()
+            self.proc = None
+        if time.monotonic() >= self.next_at:
+            self.next_at += self.PERIOD
+            self.count += 1
+            script = "xdotool windowfocus --sync %s && xdotool type --delay 1 'typed %d' && xdotool key Return" % (
+                self.window, self.count)
+            self.proc = subprocess.Popen(["sh", "-c", script], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def delays_ms(self, seen):
+        """Delay of each typed line that went in, None for one never seen."""
+        return [None if n not in seen else max(0.0, (seen[n] - t) * 1000.0) for n, t in sorted(self.done_at.items())]
 
 
 def accept_client(server, client, limit):
@@ -407,7 +460,9 @@ def run_phase(name, args, session, server, port):
             data = memoryview(session)[:args.flood_bytes]
             sent = 0
             send_deadline = t_start + 1200
+            typist = Typist()
             while sent < len(data):
+                typist.step()
                 if time.monotonic() > send_deadline:
                     raise RuntimeError("flood: only %d of %d bytes written in 1200 s" % (sent, len(data)))
                 r, w, _ = select.select([conn], [conn], [], SAMPLE_PERIOD)
@@ -422,6 +477,29 @@ def run_phase(name, args, session, server, port):
                     raise RuntimeError("the client exited during the flood (see its log)")
             t_written = time.monotonic()
             result["written_s"] = t_written - t_start
+            # The client works through what its socket holds long after the
+            # last byte was written: the typing goes on until it is read.
+            def all_read_now():
+                q = tcp_queues(port, client_port)
+                return q is not None and q == (0, 0)
+
+            drain_deadline = time.monotonic() + 600
+            while not all_read_now() and time.monotonic() < drain_deadline:
+                typist.step()
+                watch.drain()
+                if not client.alive():
+                    raise RuntimeError("the client exited during the flood (see its log)")
+                time.sleep(0.02)
+            # The last line typed may still be on its way.
+            give_up = time.monotonic() + 5
+            while typist.proc is not None and time.monotonic() < give_up:
+                typist.step()
+                watch.drain()
+                time.sleep(0.02)
+            while time.monotonic() < give_up and any(n not in watch.typed_seen for n in typist.done_at):
+                watch.drain()
+                time.sleep(0.02)
+            result["typed_ms"] = typist.delays_ms(watch.typed_seen)
 
             def all_read():
                 q = tcp_queues(port, client_port)
@@ -515,6 +593,12 @@ def report(r):
         print("  wall                %.2f s (%.2f s after the last byte was written), %.3f MiB/s"
               % (r["wall_s"], r["drain_s"], mibs / r["wall_s"]))
         print("  client CPU          %.2f s, %.4f s per MiB" % (r["cpu_s"], r["cpu_s"] / mibs))
+        typed = r.get("typed_ms") or []
+        got = sorted(d for d in typed if d is not None)
+        if typed:
+            print("  typed lines         %d typed, %d reached the server; delay after the last key: "
+                  "median %s ms, max %s ms" % (len(typed), len(got), fmt(got[len(got) // 2] if got else None, ".0f"),
+                                               fmt(got[-1] if got else None, ".0f")))
     else:
         if name == "trickle":
             print("  bytes written       %d, unread at the end: %s" % (r["bytes"], r["unread_at_end"]))
