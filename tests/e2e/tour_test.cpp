@@ -376,13 +376,24 @@ TEST_F(Tour, ANewPlayersFirstSessionAndTheNext)
     ASSERT_TRUE(client.key("alt+f"));
     ASSERT_TRUE(client.key("s"));
     ASSERT_TRUE(client.find_window(wait_ms, "^Save Logfile$")) << client.log();
-    usleep(300000);
-    ASSERT_TRUE(client.key("ctrl+a"));
-    ASSERT_TRUE(client.type_text(log_path));
-    EXPECT_TRUE(client.screenshot(e2e_shot_path("tour_5_save_dialog")));
-    ASSERT_TRUE(client.key("Return"));
-    ASSERT_TRUE(wait_until([&] { return read_file(log_path).find("</html>") != std::string::npos; }, wait_ms, 100))
-        << client.log();
+    // The name field takes the whole path. Keys typed while the dialog is
+    // still settling can go astray on a busy machine: then it is still
+    // there, and the name is typed again.
+    auto saved = [&] { return read_file(log_path).find("</html>") != std::string::npos; };
+    for (int attempt = 0; attempt < 3 && !saved(); attempt++) {
+        if (!client.find_window(2000, "^Save Logfile$"))
+            break;
+        usleep(300000);
+        ASSERT_TRUE(client.key("ctrl+a"));
+        ASSERT_TRUE(client.focus());
+        ASSERT_EQ(run_command({"xdotool", "type", "--delay", "40", log_path}, {"DISPLAY=" + client.display()}, 20000),
+                  0);
+        usleep(300000);
+        EXPECT_TRUE(client.screenshot(e2e_shot_path("tour_5_save_dialog")));
+        ASSERT_TRUE(client.key("Return"));
+        wait_until(saved, 5000, 100);
+    }
+    ASSERT_TRUE(saved()) << client.log();
     const std::string log = read_file(log_path);
     EXPECT_NE(log.find("Village Square"), std::string::npos);
     EXPECT_NE(log.find("You have killed a giant rat!"), std::string::npos);
@@ -405,7 +416,7 @@ TEST_F(Tour, ANewPlayersFirstSessionAndTheNext)
         return face >= 0 && r > b + 40 && r > g + 20;
     };
     EXPECT_TRUE(wait_until(brown, wait_ms, 200)) << std::hex << face;
-    ASSERT_TRUE(client.window_image(&image, e2e_shot_path("tour_5_brown_buttons")));
+    EXPECT_TRUE(client.window_image(&image, e2e_shot_path("tour_5_brown_buttons")));
 
     // Quit through the File menu: the warning asks, "Exit Program" quits and
     // saves the character.
