@@ -43,8 +43,7 @@ void practice_buttons_after_login(const practice_tag_sender &send)
 void practice_buttons_for_room(const std::vector<std::string> &exits, const std::string &monster_keyword,
                                const practice_tag_sender &send)
 {
-    // The first four exits, the monster, then the rest of the exits: the
-    // column fills from the top in the order the slots are sent.
+    // Slots in order: four exits, the monster, the fifth and sixth exit.
     auto exit_hint = [&](size_t i) {
         if (i < exits.size())
             send_hint(send, EXIT_SLOTS[i], "Go " + exits[i], exits[i]);

@@ -32,8 +32,8 @@
 //   "event"   "qorinpong"                the answer to "qorinping"
 //   "event"   "colorflash" FROM TO STEPS ...   red on a hard bite, gold on a
 //             kill, and in the tutorial
-//   "sound"   NAME VERSION               a step on each move ("door 2" into the
-//             forge), "hit" each round, "victory" on a kill; the command
+//   "sound"   NAME VERSION               a step on each move ("door 2" into a
+//             building), "hit" each round, "victory" on a kill; the command
 //             "sound NAME" plays any name, "sound" alone lists them
 //   "votemenuN" TITLE "\n" ADDRESS       at login: the voting sites
 //             (practice_menus.h, with the answers to the menus' lines)
@@ -48,10 +48,11 @@
 // 4000 and 0; 0 picks a free port). The world (rooms, monsters and texts) is
 // read from a file (practice_world.h): PATH, else world.txt next to the
 // program, else its installed copy; a fault in it ends the server with exit
-// status 2 and a message naming the file and line. Listens on 127.0.0.1 only and prints the ports: the
-// game and the sound pack's web site (practice_sound.h), which the client
-// finds through MORVANE_WEB. Serves several
-// players at once from one poll() loop; SIGTERM and SIGINT end it cleanly.
+// status 2 and a message naming the file and line. Listens on 127.0.0.1 only
+// and prints the ports: the game and the sound pack's web site
+// (practice_sound.h), which the client finds through MORVANE_WEB. Serves
+// several players at once from one poll() loop; they see each other's moves
+// in all ten directions and says. SIGTERM and SIGINT end it cleanly.
 //
 // New tags belong in the "tags" section: write a send_* function there and
 // call it from the command or event that should send it.
@@ -101,10 +102,11 @@ const char *const RED = "\x1b[0m\x1b[31m";
 practice_world world;
 
 constexpr long ROUND_MS = 700;   // one round of a fight
+constexpr long REGEN_MS = 4000;  // resting heals this often
+
 // The text background flashes gold on a kill, red on a hard bite.
 const char *const KILL_FLASH = "000000 806000 8 000000 12";
 const char *const HARD_BITE_FLASH = "000000 900000 4 000000 10";
-constexpr long REGEN_MS = 4000;  // resting heals this often
 
 long now_ms()
 {
@@ -504,7 +506,7 @@ void fight_round(session &s)
         send_colorflash(s, HARD_BITE_FLASH);
     send_enemy(s);
     if (s.hp <= 0) {
-        send_text(s, "You are knocked out... and wake up in the chapel.\r\n");
+        send_text(s, "You are knocked out... and wake up in " + world.rooms[world.revive].name + ".\r\n");
         s.hp = s.hp_max / 2;
         end_fight(s);
         s.room = world.revive;
