@@ -8,10 +8,10 @@ namespace {
 // The F-key texts. The fourth shows how a long text wraps into two lines.
 const char *const FKEY_TEXTS[8] = {"look", "exits", "who", "kill rat", "help", "tutorial", "", ""};
 
-// Hint slots: 1 look, 2 exits, 4..7 the exits of the room (3 stays empty, so
-// the column shows a gap), 8 the monster, 11 who, 12 help.
-enum { HINT_LOOK = 1, HINT_EXITS = 2, HINT_FIRST_EXIT = 4, HINT_LAST_EXIT = 7, HINT_MONSTER = 8, HINT_WHO = 11,
-       HINT_HELP = 12 };
+// Hint slots: 1 look, 2 exits, 4..7 and 9..10 the exits of the room (3 stays
+// empty, so the column shows a gap), 8 the monster, 11 who, 12 help.
+enum { HINT_LOOK = 1, HINT_EXITS = 2, HINT_MONSTER = 8, HINT_WHO = 11, HINT_HELP = 12 };
+const int EXIT_SLOTS[] = {4, 5, 6, 7, 9, 10};
 
 std::string capitalised(std::string word)
 {
@@ -43,17 +43,21 @@ void practice_buttons_after_login(const practice_tag_sender &send)
 void practice_buttons_for_room(const std::vector<std::string> &exits, const std::string &monster_keyword,
                                const practice_tag_sender &send)
 {
-    size_t i = 0;
-    for (int n = HINT_FIRST_EXIT; n <= HINT_LAST_EXIT; n++, i++) {
+    // Slots in order: four exits, the monster, the fifth and sixth exit.
+    auto exit_hint = [&](size_t i) {
         if (i < exits.size())
-            send_hint(send, n, "Go " + exits[i], exits[i]);
+            send_hint(send, EXIT_SLOTS[i], "Go " + exits[i], exits[i]);
         else
-            send_hint(send, n, "", "");
-    }
+            send_hint(send, EXIT_SLOTS[i], "", "");
+    };
+    for (size_t i = 0; i < 4; i++)
+        exit_hint(i);
     if (monster_keyword.empty())
         send_hint(send, HINT_MONSTER, "", "");
     else
         send_hint(send, HINT_MONSTER, "Kill " + capitalised(monster_keyword), "kill " + monster_keyword);
+    for (size_t i = 4; i < sizeof EXIT_SLOTS / sizeof EXIT_SLOTS[0]; i++)
+        exit_hint(i);
 }
 
 void practice_buttons_clear(const practice_tag_sender &send)

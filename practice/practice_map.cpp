@@ -1,7 +1,8 @@
 // Builds the practice server's "map" messages. The wire form (what the
 // client reads):
 //
-//   byte 0     slide code "A" north, "B" east, "C" south, "D" west ("@": none)
+//   byte 0     slide code "A" north, "B" east, "C" south, "D" west, "E" north-east,
+//              "F" south-east, "G" south-west, "H" north-west ("@": none)
 //   12 lines   vertical boundaries, rows 0, 2, ..., 22, 11 characters (value + 64)
 //   11 lines   horizontal boundaries, rows 1, 3, ..., 21, 12 characters (value + 64)
 //   12 lines   corners, first diagonal value (64 | value)
@@ -9,56 +10,18 @@
 //   11 lines   rooms: four characters each, terrain, roads, seed, marks (value + 64)
 //   trailer    "A" growing fade (into a building), "B" shrinking fade (out of one)
 //
-// The grid is 11 x 11 rooms around the player. Boundary 4 is a wall, 2 and 3
-// green and red marked passages; a corner's values are 4 where no diagonal
-// way passes (both 0 for the ford).
+// The grid is 11 x 11 squares around the player. Boundary 4 is a wall, 2 a
+// gateway; 0 is open. A corner's first value is the band joining its
+// north-west and south-east rooms, the second the one joining south-west and
+// north-east; 4 closes it. The client draws the north-east to south-west road
+// only where the first value is open and the other road only where the second
+// is, so a diagonal road opens both.
 
 #include "practice_map.h"
 
 namespace {
 
-const int W = 13, H = 11;
-
-// Terrain by letter: g grass, f forest, h hills, m mountains, w water,
-// s sand, F fields, r village street, i inside a building; "." nothing.
-const char *const TERRAIN[H] = {
-    "..mmmm...www.", //
-    ".mmhhhf.wwww.", //
-    ".fhhhhff.www.", //
-    "ffghghhffgws.", //
-    "fgggggrgFFss.", //
-    ".ggggirigFFs.", //
-    "..ggfgrgg.ss.", //
-    "..ffffrff.ss.", //
-    "...ffgrrrgg.w", //
-    "....f..gggg.w", //
-    ".......gg....", //
-};
-
-// Ways by letter: 2 road, 4 path.
-const char *const WAYS[H] = {
-    ".............", //
-    ".............", //
-    "...44..4.....", //
-    "..4...4......", //
-    "......2......", //
-    ".....424.....", //
-    "......2......", //
-    "......2......", //
-    "......222....", //
-    ".............", //
-    ".............", //
-};
-
-// Where the server's rooms are: Village Square, North Road, The Forge, The
-// Old Well, Chapel of the Lamp, Windy Hilltop.
-const int ROOM_AT[][2] = {{6, 5}, {6, 4}, {7, 5}, {6, 6}, {5, 5}, {6, 3}};
-const int ROOM_COUNT = sizeof ROOM_AT / sizeof ROOM_AT[0];
-
-bool inside(int x, int y) { return x >= 0 && y >= 0 && x < W && y < H; }
-bool exists(int x, int y) { return inside(x, y) && TERRAIN[y][x] != '.'; }
-bool building(int x, int y) { return exists(x, y) && TERRAIN[y][x] == 'i'; }
-
+// Terrain codes of the client's map colours.
 int terrain_code(char c)
 {
     switch (c) {
@@ -75,92 +38,120 @@ int terrain_code(char c)
     }
 }
 
-// Stable per room, so each keeps its texture as the map moves.
-int seed(int x, int y) { return 1 + (x * 7 + y * 13) % 58; }
+// What the map shows on one square of a level.
+struct square {
+    int room = -1;      // walkable room, or -1
+    char terrain = '.'; // '.' nothing
+};
 
-int marks(int x, int y)
-{
-    if (x == 6 && y == 5)
-        return 1; // the statue
-    if (x == 6 && y == 3)
-        return 8; // a climb up the hill
-    if (x == 6 && y == 6)
-        return 16; // down the well
-    return 0;
-}
+class map_view {
+public:
+    map_view(const practice_world &w, int level) : world_(w), level_(level) {}
 
-// Between two rooms side by side (x2, y2 one step east or south of x1, y1).
-int boundary(int x1, int y1, int x2, int y2)
-{
-    if (!exists(x1, y1) || !exists(x2, y2))
-        return 0;
-    if (building(x1, y1) != building(x2, y2)) {
-        const bool door = y1 == y2 && y1 == 5 && (x1 == 5 || x2 == 7); // both buildings open on the square
-        return door ? 0 : 4;
+    square at(int x, int y) const
+    {
+        square s;
+        s.room = world_.room_at(x, y, level_);
+        if (s.room >= 0)
+            s.terrain = world_.rooms[s.room].terrain;
+        else if (level_ == 0)
+            s.terrain = world_.land_at(x, y);
+        return s;
     }
-    if (x1 == 6 && y1 == 7 && y2 == 8)
-        return 3; // the closed south gate
-    return 0;
-}
 
-// The corner north-west of room (x, y): the ford between (x, y - 1) and
-// (x - 1, y) is the one diagonal way; every other corner is closed.
-int corner(int x, int y)
-{
-    if (x == 8 && y == 2)
-        return 0;
-    return 4 | (4 << 16);
-}
+    // Between two squares side by side, (x2, y2) one step east or south of
+    // (x1, y1); `side` is the straight direction index from the first to the
+    // second (1 east, 2 south).
+    int boundary(int x1, int y1, int x2, int y2, int side) const
+    {
+        const square a = at(x1, y1), b = at(x2, y2);
+        const int back = (side + 2) % 4; // west or north, seen from the second
+        if (a.room >= 0 && world_.rooms[a.room].note[side])
+            return world_.rooms[a.room].note[side];
+        if (b.room >= 0 && world_.rooms[b.room].note[back])
+            return world_.rooms[b.room].note[back];
+        if (a.room >= 0 && b.room >= 0) {
+            const int exit = side == 1 ? DIR_EAST : DIR_SOUTH;
+            return world_.rooms[a.room].exits[exit] == b.room ? 0 : 4;
+        }
+        if (a.terrain == '.' || b.terrain == '.')
+            return 0;
+        // A building is walled towards the land around it.
+        return (a.terrain == 'i') != (b.terrain == 'i') ? 4 : 0;
+    }
+
+    // The corner north-west of square (x, y).
+    int corner(int x, int y) const
+    {
+        const int nw = world_.room_at(x - 1, y - 1, level_), ne = world_.room_at(x, y - 1, level_);
+        const int sw = world_.room_at(x - 1, y, level_), se = world_.room_at(x, y, level_);
+        const bool nw_se = nw >= 0 && se >= 0 && world_.rooms[nw].exits[DIR_SOUTHEAST] == se;
+        const bool ne_sw = ne >= 0 && sw >= 0 && world_.rooms[ne].exits[DIR_SOUTHWEST] == sw;
+        int first = nw_se ? 0 : 4, second = ne_sw ? 0 : 4;
+        if (nw_se && world_.rooms[nw].way && world_.rooms[se].way)
+            second = 0;
+        if (ne_sw && world_.rooms[ne].way && world_.rooms[sw].way)
+            first = 0;
+        return first | (second << 16);
+    }
+
+    int marks(int room) const
+    {
+        const practice_room &r = world_.rooms[room];
+        return (r.statue ? 1 : 0) | (r.exits[DIR_UP] >= 0 ? 8 : 0) | (r.exits[DIR_DOWN] >= 0 ? 16 : 0);
+    }
+
+private:
+    const practice_world &world_;
+    int level_;
+};
 
 } // namespace
 
-std::string practice_map_payload(int room, int from, int direction)
+int practice_map_seed(int x, int y, int level)
 {
-    if (room < 0 || room >= ROOM_COUNT)
+    return 1 + ((x * 7 + y * 13 + level * 29) % 58 + 58) % 58;
+}
+
+std::string practice_map_payload(const practice_world &world, int room, int from, int direction)
+{
+    if (room < 0 || room >= static_cast<int>(world.rooms.size()))
         return "";
-    const int px = ROOM_AT[room][0], py = ROOM_AT[room][1];
-    const int ox = px - 5, oy = py - 5; // world position of grid room (0, 0)
-    std::string out(1, direction >= 0 && direction <= 3 ? static_cast<char>('A' + direction) : '@');
+    const practice_room &here = world.rooms[room];
+    const map_view view(world, here.level);
+    static const char SLIDE[8] = {'A', 'E', 'B', 'F', 'C', 'G', 'D', 'H'}; // by direction, north first
+    const int ox = here.x - 5, oy = here.y - 5; // world square of grid room (0, 0)
+    std::string out(1, direction >= 0 && direction < 8 ? SLIDE[direction] : '@');
     for (int j = 0; j <= 11; ++j, out += '\n') // vertical boundaries above grid room row j
         for (int i = 0; i < 11; ++i)
-            out += static_cast<char>(64 + boundary(ox + i, oy + j - 1, ox + i, oy + j));
+            out += static_cast<char>(64 + view.boundary(ox + i, oy + j - 1, ox + i, oy + j, 2));
     for (int j = 0; j < 11; ++j, out += '\n') // horizontal boundaries left of grid room column i
         for (int i = 0; i <= 11; ++i)
-            out += static_cast<char>(64 + boundary(ox + i - 1, oy + j, ox + i, oy + j));
+            out += static_cast<char>(64 + view.boundary(ox + i - 1, oy + j, ox + i, oy + j, 1));
     for (int shift : {0, 16})
         for (int j = 0; j <= 11; ++j, out += '\n')
             for (int i = 0; i <= 11; ++i)
-                out += static_cast<char>(64 | ((corner(ox + i, oy + j) >> shift) & 63));
+                out += static_cast<char>(64 | ((view.corner(ox + i, oy + j) >> shift) & 63));
     for (int j = 0; j < 11; ++j, out += '\n') {
         for (int i = 0; i < 11; ++i) {
             const int x = ox + i, y = oy + j;
-            if (!exists(x, y)) {
+            const square s = view.at(x, y);
+            if (s.terrain == '.') {
                 out += "@@@@";
                 continue;
             }
-            const char way = WAYS[y][x];
-            out += static_cast<char>(64 + terrain_code(TERRAIN[y][x]));
-            out += static_cast<char>(64 + (way == '2' ? 2 : way == '4' ? 4 : 0));
-            out += static_cast<char>(64 + seed(x, y));
-            out += static_cast<char>(64 + marks(x, y));
+            out += static_cast<char>(64 + terrain_code(s.terrain));
+            out += static_cast<char>(64 + (s.room >= 0 ? world.rooms[s.room].way : 0));
+            out += static_cast<char>(64 + practice_map_seed(x, y, here.level));
+            out += static_cast<char>(64 + (s.room >= 0 ? view.marks(s.room) : 0));
         }
     }
-    if (from >= 0 && from < ROOM_COUNT) {
-        const bool was_in = building(ROOM_AT[from][0], ROOM_AT[from][1]);
-        if (!was_in && building(px, py))
+    if (from >= 0 && from < static_cast<int>(world.rooms.size())) {
+        const bool was_in = world.rooms[from].indoors();
+        if (!was_in && here.indoors())
             out += 'A';
-        else if (was_in && !building(px, py))
+        else if (was_in && !here.indoors())
             out += 'B';
     }
     return out;
-}
-
-std::string practice_map_area(int room)
-{
-    if (room < 0 || room >= ROOM_COUNT)
-        return "";
-    const int x = ROOM_AT[room][0], y = ROOM_AT[room][1];
-    if (building(x, y))
-        return room == 2 ? "The Forge" : "Chapel of the Lamp";
-    return y <= 3 ? "Windy Hills" : "Village of Morvane";
 }

@@ -23,13 +23,17 @@
 //             characters 'A' + (bits 5..9) and 'A' + (bits 0..4)
 //   "enemyhp" PERCENT NAME               each round of a fight; bare at its end
 //   "xpp"     V1 V2                      experience (tenths of a percent) after a kill
-//   "config"  WORD ACTION                on "tutorial": points out the panes
+//   "config"  WORD ACTION                the tutorial's steps point out the panes
 //   "map", "areaname"                    on arrival in a room (practice_map.h)
-//   "walkfail" N                         a refused move (0 north ... 3 west)
+//   "walkfail" N                         a refused move along the ground: 0 north,
+//             1 east, 2 south, 3 west, 4 north-east, 5 south-east, 6 south-west,
+//             7 north-west (none for up and down)
 //   "combat", "ncombat"                  a fight starts, ends
 //   "event"   "qorinpong"                the answer to "qorinping"
-//   "sound"   NAME VERSION               a step on each move ("door 2" into the
-//             forge), "hit" each round, "victory" on a kill; the command
+//   "event"   "colorflash" FROM TO STEPS ...   red on a hard bite, gold on a
+//             kill, and in the tutorial
+//   "sound"   NAME VERSION               a step on each move ("door 2" into a
+//             building), "hit" each round, "victory" on a kill; the command
 //             "sound NAME" plays any name, "sound" alone lists them
 //   "votemenuN" TITLE "\n" ADDRESS       at login: the voting sites
 //             (practice_menus.h, with the answers to the menus' lines)
@@ -40,11 +44,15 @@
 //             every "hp", the sky every few seconds, the icons as fights
 //             start and end
 //
-// Usage: morvane-practice [--port N] [--web-port N]   (default 4000 and 0;
-// 0 picks a free port). Listens on 127.0.0.1 only and prints the ports: the
-// game and the sound pack's web site (practice_sound.h), which the client
-// finds through MORVANE_WEB. Serves several
-// players at once from one poll() loop; SIGTERM and SIGINT end it cleanly.
+// Usage: morvane-practice [--port N] [--web-port N] [--world PATH]   (default
+// 4000 and 0; 0 picks a free port). The world (rooms, monsters and texts) is
+// read from a file (practice_world.h): PATH, else world.txt next to the
+// program, else its installed copy; a fault in it ends the server with exit
+// status 2 and a message naming the file and line. Listens on 127.0.0.1 only
+// and prints the ports: the game and the sound pack's web site
+// (practice_sound.h), which the client finds through MORVANE_WEB. Serves
+// several players at once from one poll() loop; they see each other's moves
+// in all ten directions and says. SIGTERM and SIGINT end it cleanly.
 //
 // New tags belong in the "tags" section: write a send_* function there and
 // call it from the command or event that should send it.
@@ -71,6 +79,7 @@
 #include "practice_buttons.h"
 #include "practice_status.h"
 #include "practice_channels.h"
+#include "practice_world.h"
 
 namespace {
 
@@ -88,71 +97,16 @@ const char *const RED = "\x1b[0m\x1b[31m";
 
 // --- the world -----------------------------------------------------------
 
-enum { NORTH, EAST, SOUTH, WEST, DIRECTION_COUNT };
-const char *const DIRECTION_NAMES[DIRECTION_COUNT] = {"north", "east", "south", "west"};
-
-struct room {
-    const char *name;
-    const char *description;
-    int exits[DIRECTION_COUNT];  // room index, or -1
-};
-
-const room ROOMS[] = {
-    {"Village Square",
-     "Cobblestones ring a weathered statue of a rider. Lanterns hang from the\r\n"
-     "eaves of the houses around you, and the smell of bread drifts from somewhere.",
-     {1, 2, 3, 4}},
-    {"North Road",
-     "A rutted road climbs between hedges towards a bare hill. Cart tracks\r\n"
-     "run back south to the square.",
-     {5, -1, 0, -1}},
-    {"The Forge",
-     "Heat rolls from a glowing hearth. Tongs, hammers and half-finished\r\n"
-     "horseshoes cover every wall. The smith is out.",
-     {-1, -1, -1, 0}},
-    {"The Old Well",
-     "A moss-covered well stands in a small yard. A bucket hangs on a fraying\r\n"
-     "rope; far below, water glints.",
-     {0, -1, -1, -1}},
-    {"Chapel of the Lamp",
-     "Rows of plain benches face a single lamp that never seems to go out.\r\n"
-     "It is very quiet here.",
-     {-1, 0, -1, -1}},
-    {"Windy Hilltop",
-     "Grass bends flat in the wind. From up here you can see the whole village\r\n"
-     "and, far away, the grey line of the sea.",
-     {-1, -1, 1, -1}},
-};
-const int START_ROOM = 0;
-const int CHAPEL = 4;
-
-// Each player meets their own copy of a room's monster.
-struct monster {
-    int room;
-    const char *keyword;
-    const char *name;         // as the enemy bar shows it
-    const char *description;  // the line in the room
-    int hp;
-    int bite;                 // most damage per round
-};
-
-const monster MONSTERS[] = {
-    {3, "rat", "a giant rat", "A giant rat scurries around the well, squeaking.", 40, 6},
-    {5, "goat", "a wild goat", "A wild goat eyes you from a rock, chewing.", 60, 9},
-};
-
-const monster *monster_in(int room_index)
-{
-    for (const monster &m : MONSTERS) {
-        if (m.room == room_index) {
-            return &m;
-        }
-    }
-    return nullptr;
-}
+// Read once at start (practice_world.h); each player meets their own copy of
+// a room's monster.
+practice_world world;
 
 constexpr long ROUND_MS = 700;   // one round of a fight
 constexpr long REGEN_MS = 4000;  // resting heals this often
+
+// The text background flashes gold on a kill, red on a hard bite.
+const char *const KILL_FLASH = "000000 806000 8 000000 12";
+const char *const HARD_BITE_FLASH = "000000 900000 4 000000 10";
 
 long now_ms()
 {
@@ -179,7 +133,7 @@ struct session {
     std::string line;
     std::string out;
     std::string name;
-    int room = START_ROOM;
+    int room = 0;
     int map_from = -1, map_direction = -1;  // the move that led into room, for the map's slide
 
     int hp = 120, hp_max = 120, mana = 80, mana_max = 80, mv = 100, mv_max = 100;
@@ -187,11 +141,12 @@ struct session {
     int kills = 0;
     unsigned random = 12345;  // the same fights every run
 
-    const monster *enemy = nullptr;  // while fighting
+    const practice_monster *enemy = nullptr;  // while fighting
     int enemy_hp = 0;
     long next_round = 0;
     long next_regen = 0;
     long next_sky = 0;
+    size_t tutorial_step = 0;  // the next step "tutorial" shows
     practice_popups popups;  // popup windows the client has open
 };
 
@@ -306,7 +261,7 @@ void send_icons(session &s)
 void send_sky(session &s)
 {
     s.next_sky = now_ms() + PRACTICE_SKY_MS;
-    send_tag(s, "skystate", practice_skystate_payload(practice_clock_ms(), s.room == CHAPEL));
+    send_tag(s, "skystate", practice_skystate_payload(practice_clock_ms(), world.rooms[s.room].indoors()));
 }
 
 void send_enemy(session &s)
@@ -324,14 +279,14 @@ void send_experience(session &s)
     send_tag(s, "xpp", std::to_string(s.exp) + " " + std::to_string(s.kills * 125 % 1000));
 }
 
-// The exit set of the room, 5 bits per character.
-void send_exits(session &s, const int exits[4])
+// The exit set of the room, 5 bits per character (bit n is direction n of
+// practice_direction).
+void send_exits(session &s, const practice_room &r)
 {
-    static const int bit[4] = {0, 2, 4, 6};  // north, east, south, west
     int mask = 0;
-    for (int d = 0; d < 4; d++) {
-        if (exits[d] >= 0) {
-            mask |= 1 << bit[d];
+    for (int d = 0; d < DIR_COUNT; d++) {
+        if (r.exits[d] >= 0) {
+            mask |= 1 << d;
         }
     }
     std::string payload = "on ";
@@ -340,16 +295,38 @@ void send_exits(session &s, const int exits[4])
     send_tag(s, "dirs", payload);
 }
 
-// "tutorial": the game points out the client's panes.
-void send_tutorial(session &s)
+// The text background flashes: FROM TO STEPS [TO STEPS ...].
+void send_colorflash(session &s, const std::string &flash)
 {
-    send_text(s, "The buttons at the right of your window suggest what to try next.\r\n");
-    send_tag(s, "config", "hint_buttons flash");
-    send_text(s, "The bars above the input line show your health, mana and movement.\r\n");
-    send_tag(s, "config", "status_bar enable");
-    send_tag(s, "config", "status_bar flash");
-    send_text(s, "The purple bar shows your experience towards the next level.\r\n");
-    send_tag(s, "config", "exp_bar enable");
+    send_tag(s, "event", "colorflash " + flash);
+}
+
+// "tutorial" (or "tutorial next"): the next step of the tour of the panes,
+// with the "config" words that show or flash the pane it is about; after
+// the last one the tour starts over. "tutorial stop" ends it.
+void send_tutorial(session &s, const std::string &rest)
+{
+    if (rest == "stop") {
+        s.tutorial_step = 0;
+        send_text(s, "The tour ends here; \"tutorial\" starts it again.\r\n");
+        return;
+    }
+    if (s.tutorial_step >= world.tutorial.size())
+        s.tutorial_step = 0;
+    const practice_tutorial_step &step = world.tutorial[s.tutorial_step];
+    send_text(s, std::string(BOLD_YELLOW) + "Tutorial " + std::to_string(s.tutorial_step + 1) + "/" +
+                     std::to_string(world.tutorial.size()) + ": " + step.title + RESET + "\r\n");
+    for (const std::string &line : step.text)
+        send_text(s, practice_world_colours(line) + "\r\n");
+    for (const std::string &words : step.config)
+        send_tag(s, "config", words);
+    if (!step.sound.empty())
+        send_tag(s, "sound", step.sound);
+    if (!step.flash.empty())
+        send_colorflash(s, step.flash);
+    s.tutorial_step = (s.tutorial_step + 1) % world.tutorial.size();
+    if (s.tutorial_step != 0)
+        send_text(s, "(Type \"tutorial\" for the next step, \"tutorial stop\" to end the tour.)\r\n");
 }
 
 // --- telnet echo -------------------------------------------------------------
@@ -370,27 +347,27 @@ void show_input(session &s)
 
 void send_room(session &s)
 {
-    const room &r = ROOMS[s.room];
+    const practice_room &r = world.rooms[s.room];
     send_text(s, std::string(BOLD_CYAN) + r.name + RESET + "\r\n");
-    send_text(s, std::string(r.description) + "\r\n");
+    for (const std::string &line : r.description)
+        send_text(s, practice_world_colours(line) + "\r\n");
     std::string exits;
-    for (int d = 0; d < DIRECTION_COUNT; d++) {
+    std::vector<std::string> exit_words;
+    for (int d = 0; d < DIR_COUNT; d++) {
         if (r.exits[d] >= 0) {
             exits += exits.empty() ? "" : " ";
-            exits += DIRECTION_NAMES[d];
+            exits += practice_direction_name(d);
+            exit_words.push_back(practice_direction_name(d));
         }
     }
     send_text(s, std::string(CYAN) + "[Exits: " + (exits.empty() ? "none" : exits) + "]" + RESET + "\r\n");
-    send_exits(s, r.exits);
-    send_tag(s, "map", practice_map_payload(s.room, s.map_from, s.map_direction));
-    send_tag(s, "areaname", practice_map_area(s.room));
+    send_exits(s, r);
+    send_tag(s, "map", practice_map_payload(world, s.room, s.map_from, s.map_direction));
+    send_tag(s, "areaname", r.area);
     s.map_from = s.map_direction = -1;
-    std::vector<std::string> exit_words;
-    for (int d = 0; d < DIRECTION_COUNT; d++)
-        if (r.exits[d] >= 0)
-            exit_words.push_back(DIRECTION_NAMES[d]);
-    practice_buttons_for_room(exit_words, monster_in(s.room) ? monster_in(s.room)->keyword : "", tag_sender(s));
-    if (const monster *m = monster_in(s.room)) {
+    const practice_monster *m = world.monster_in(s.room);
+    practice_buttons_for_room(exit_words, m ? m->keyword : "", tag_sender(s));
+    if (m) {
         send_text(s, std::string(RED) + m->description + RESET + "\r\n");
     }
     for (const session &other : sessions) {
@@ -425,11 +402,30 @@ void end_fight(session &s)
     send_icons(s);
 }
 
+// The "walkfail" number of a refused move along the ground, -1 for up and down.
+int walkfail_code(int direction)
+{
+    static const int CODE[DIR_COUNT] = {0, 4, 1, 5, 2, 6, 3, 7, -1, -1};
+    return direction >= 0 && direction < DIR_COUNT ? CODE[direction] : -1;
+}
+
+// How the others in a room hear of a move: "leaves northeast", "arrives from below".
+std::string arrival_text(int direction)
+{
+    if (direction == DIR_UP)
+        return " arrives from below.";
+    if (direction == DIR_DOWN)
+        return " arrives from above.";
+    return " arrives.";
+}
+
 void move(session &s, int direction)
 {
-    int to = ROOMS[s.room].exits[direction];
+    const practice_room &here = world.rooms[s.room];
+    int to = here.exits[direction];
     if (to < 0) {
-        send_tag(s, "walkfail", std::to_string(direction));
+        if (walkfail_code(direction) >= 0)
+            send_tag(s, "walkfail", std::to_string(walkfail_code(direction)));
         send_text(s, "You cannot go that way.\r\n");
         return;
     }
@@ -442,19 +438,20 @@ void move(session &s, int direction)
         send_text(s, std::string("You flee from ") + s.enemy->name + "!\r\n");
         end_fight(s);
     }
-    tell_room(s, s.room, s.name + " leaves " + DIRECTION_NAMES[direction] + ".");
+    tell_room(s, s.room, s.name + " leaves " + practice_direction_name(direction) + ".");
     s.map_from = s.room;
     s.map_direction = direction;
     s.room = to;
-    send_tag(s, "sound", to == 2 ? "door 2" : "step 1");
-    tell_room(s, s.room, s.name + " arrives.");
+    // A door into a building, a step anywhere else.
+    send_tag(s, "sound", world.rooms[to].indoors() && !here.indoors() ? "door 2" : "step 1");
+    tell_room(s, s.room, s.name + arrival_text(direction));
     send_room(s);
-    send_sky(s);  // the chapel is indoors
+    send_sky(s);  // indoors the sky shows through a window
 }
 
 void start_fight(session &s, const std::string &target)
 {
-    const monster *m = monster_in(s.room);
+    const practice_monster *m = world.monster_in(s.room);
     if (s.enemy) {
         send_text(s, "You are already fighting!\r\n");
         return;
@@ -463,7 +460,7 @@ void start_fight(session &s, const std::string &target)
         send_text(s, "Kill whom?\r\n");
         return;
     }
-    if (!m || std::string(m->keyword).compare(0, target.size(), target) != 0) {
+    if (!m || m->keyword.compare(0, target.size(), target) != 0) {
         send_text(s, "They aren't here.\r\n");
         return;
     }
@@ -479,13 +476,14 @@ void start_fight(session &s, const std::string &target)
 // One round of s's fight, when it is due.
 void fight_round(session &s)
 {
-    const monster *m = s.enemy;
+    const practice_monster *m = s.enemy;
     int hit = static_cast<int>(roll(s, 10, 18));
     s.enemy_hp -= hit;
     send_text(s, "\r\nYou hit " + std::string(m->name) + ". (" + std::to_string(hit) + ")\r\n");
     send_tag(s, "sound", s.enemy_hp <= 0 ? "victory 1" : "hit 1");
     if (s.enemy_hp <= 0) {
         send_text(s, std::string(BOLD_YELLOW) + "You have killed " + m->name + "!" + RESET + "\r\n");
+        send_colorflash(s, KILL_FLASH);
         s.kills++;
         s.exp += 150 + static_cast<int>(roll(s, 0, 100));
         if (s.exp >= 1000) {
@@ -504,12 +502,14 @@ void fight_round(session &s)
     std::string who = m->name;
     who[0] = static_cast<char>(toupper(static_cast<unsigned char>(who[0])));
     send_text(s, std::string(RED) + who + " bites you. (" + std::to_string(bite) + ")" + RESET + "\r\n");
+    if (bite * 4 >= m->bite * 3)  // three quarters of its worst or more
+        send_colorflash(s, HARD_BITE_FLASH);
     send_enemy(s);
     if (s.hp <= 0) {
-        send_text(s, "You are knocked out... and wake up in the chapel.\r\n");
+        send_text(s, "You are knocked out... and wake up in " + world.rooms[world.revive].name + ".\r\n");
         s.hp = s.hp_max / 2;
         end_fight(s);
-        s.room = CHAPEL;
+        s.room = world.revive;
         send_vitals(s);
         send_room(s);
         send_prompt(s);
@@ -536,10 +536,10 @@ void regenerate(session &s)
 
 void send_greeting(session &s)
 {
-    send_text(s, std::string("\r\n") + BOLD_YELLOW + "Welcome to the Morvane practice grounds!" + RESET + "\r\n");
-    send_text(s, std::string("A small village for trying out your client. ") + RED + "Nothing here is kept." +
-                     RESET + "\r\n\r\n");
-    send_text(s, "By what name do you wish to be known? ");
+    send_text(s, "\r\n");
+    for (const std::string &line : world.greeting)
+        send_text(s, practice_world_colours(line) + "\r\n");
+    send_text(s, "\r\nBy what name do you wish to be known? ");
 }
 
 // Letters only, 2 to 20 of them; stored capitalised.
@@ -608,7 +608,7 @@ std::string score_text(const session &s)
     return "Score for " + s.name + ":\r\n  Health " + std::to_string(s.hp) + "/" + std::to_string(s.hp_max) +
            "  Mana " + std::to_string(s.mana) + "/" + std::to_string(s.mana_max) + "  Moves " +
            std::to_string(s.mv) + "/" + std::to_string(s.mv_max) + "\r\n  Monsters slain: " +
-           std::to_string(s.kills) + "\r\n  Room: " + ROOMS[s.room].name + "\r\n";
+           std::to_string(s.kills) + "\r\n  Room: " + world.rooms[s.room].name + "\r\n";
 }
 
 void play_command(session &s, const std::string &line)
@@ -624,27 +624,21 @@ void play_command(session &s, const std::string &line)
     if (menu == PRACTICE_REPLY || menu == PRACTICE_RECALL) {
         send_text(s, menu_reply);
         if (menu == PRACTICE_RECALL) {
-            s.room = START_ROOM;
+            s.room = world.start;
             send_room(s);
         }
     } else if (word.empty()) {
         // nothing
     } else if (word == "look" || word == "l") {
         send_room(s);
-    } else if (word == "north" || word == "n") {
-        move(s, NORTH);
-    } else if (word == "east" || word == "e") {
-        move(s, EAST);
-    } else if (word == "south" || word == "s") {
-        move(s, SOUTH);
-    } else if (word == "west" || word == "w") {
-        move(s, WEST);
+    } else if (practice_direction_from_word(word) >= 0) {
+        move(s, practice_direction_from_word(word));
     } else if (word == "exits") {
         std::string exits;
-        for (int d = 0; d < DIRECTION_COUNT; d++) {
-            int to = ROOMS[s.room].exits[d];
+        for (int d = 0; d < DIR_COUNT; d++) {
+            int to = world.rooms[s.room].exits[d];
             if (to >= 0) {
-                exits += std::string("  ") + DIRECTION_NAMES[d] + " - " + ROOMS[to].name + "\r\n";
+                exits += std::string("  ") + practice_direction_name(d) + " - " + world.rooms[to].name + "\r\n";
             }
         }
         send_text(s, "Obvious exits:\r\n" + (exits.empty() ? std::string("  none\r\n") : exits));
@@ -654,7 +648,7 @@ void play_command(session &s, const std::string &line)
         std::string list = "Players in the practice grounds:\r\n";
         for (const session &other : sessions) {
             if (other.state == PLAYING) {
-                list += "  " + other.name + " (" + ROOMS[other.room].name + ")\r\n";
+                list += "  " + other.name + " (" + world.rooms[other.room].name + ")\r\n";
             }
         }
         practice_popup_show(s.popups, "who", list, chat_io(s));
@@ -670,14 +664,14 @@ void play_command(session &s, const std::string &line)
             send_tag(s, "sound", payload);
         }
     } else if (word == "tutorial") {
-        send_tutorial(s);
+        std::string step_word;
+        send_tutorial(s, first_word(rest, &step_word));
     } else if (word == "nobuttons") {
         practice_buttons_clear(tag_sender(s));
         send_text(s, "The suggestions and key texts are gone.\r\n");
     } else if (word == "help") {
-        send_text(s, "Commands: look, north, east, south, west (n e s w), exits, say <text>, gossip <text>,\r\n"
-                     "tell <name> <text>, who, score, inventory, kill <monster>, tutorial, sound [name],\r\n"
-                     "nobuttons, quit\r\n");
+        for (const std::string &line : world.help)
+            send_text(s, practice_world_colours(line) + "\r\n");
     } else if (word == "quit") {
         send_text(s, "Farewell, " + s.name + ". Come back soon!\r\n");
         tell_room(s, s.room, s.name + " fades from view.");
@@ -733,7 +727,7 @@ void handle_line(session &s, std::string line)
         show_input(s);
         send_text(s, "\r\n");
         s.state = PLAYING;
-        s.room = START_ROOM;
+        s.room = world.start;
         send_login(s);
         for (const auto &vote : practice_vote_tags())
             send_tag(s, vote.first.c_str(), vote.second);
@@ -884,12 +878,39 @@ void drop_player(session &s)
     s.fd = -1;
 }
 
+// Reads the world: the file given, else the one next to the program or
+// installed with it. Errors go to stderr as FILE:LINE: MESSAGE.
+bool load_world(const std::string &given)
+{
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = ".";
+    if (n > 0) {
+        dir.assign(self, static_cast<size_t>(n));
+        dir = dir.substr(0, dir.find_last_of('/'));
+    }
+    const std::string path = practice_world_locate(given, dir);
+    if (path.empty()) {
+        fprintf(stderr, "morvane-practice: no world file: neither %s/world.txt nor %s/../share/morvane/world.txt "
+                        "exists (give one with --world PATH)\n",
+                dir.c_str(), dir.c_str());
+        return false;
+    }
+    std::string error;
+    if (!practice_world_load(path, &world, &error)) {
+        fprintf(stderr, "morvane-practice: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     int port = 4000;
     int web_port = 0;
+    std::string world_path;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
             char *end = nullptr;
@@ -901,10 +922,15 @@ int main(int argc, char **argv)
             port = static_cast<int>(value);
         } else if (strcmp(argv[i], "--web-port") == 0 && i + 1 < argc) {
             web_port = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--world") == 0 && i + 1 < argc) {
+            world_path = argv[++i];
         } else {
-            fprintf(stderr, "usage: morvane-practice [--port N] [--web-port N]\n");
+            fprintf(stderr, "usage: morvane-practice [--port N] [--web-port N] [--world PATH]\n");
             return 2;
         }
+    }
+    if (!load_world(world_path)) {
+        return 2;
     }
 
     if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {

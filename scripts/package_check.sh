@@ -13,7 +13,7 @@ echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Depends
 $SUDO dpkg -i "$deb" >/dev/null
 trap '$SUDO dpkg -r morvane >/dev/null 2>&1 || true' EXIT
-for f in /usr/bin/morvane /usr/bin/morvane-practice /usr/share/applications/morvane.desktop \
+for f in /usr/bin/morvane /usr/bin/morvane-practice /usr/share/morvane/world.txt /usr/share/applications/morvane.desktop \
          /usr/share/icons/hicolor/scalable/apps/morvane.svg /usr/share/man/man6/morvane.6; do
     [ -e "$f" ] || { echo "package_check: $f is missing" >&2; exit 1; }
 done

@@ -1,6 +1,7 @@
 // The automap of the real client against the practice server: the map shows
 // after the login, walking slides it to the next room, a click on a compass
-// arrow walks. Pictures in <build>/e2e-shots/automap_*.png.
+// arrow walks, a diagonal path and a cave below ground show as the world file
+// has them. Pictures in <build>/e2e-shots/automap_*.png.
 
 #include <gtest/gtest.h>
 
@@ -144,5 +145,70 @@ TEST(AutomapEndToEnd, WalkingSlidesTheMapAndTheCompassWalks)
         [&] { return client.window_image(&img) && count_like(img, centre_x() - S + 4, centre_y() + 4, false) >= 20; },
         10000));
     img.save_png(e2e_shot_path("automap_compass_walk"));
+    client.stop();
+}
+
+namespace {
+
+// Pixels of the 7 x 7 patch at (x, y) that are pure black (no room there).
+int count_black(const vesk_test_image &img, int x, int y)
+{
+    int n = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            n += img.at(x + dx, y + dy) == 0;
+    return n;
+}
+
+} // namespace
+
+TEST(AutomapEndToEnd, DiagonalPathAndCaveBelowGround)
+{
+    practice_world world;
+    ASSERT_TRUE(world.start());
+    vesk_test_client client;
+    ASSERT_TRUE(client.start(world.port)) << client.log();
+    ASSERT_TRUE(client.find_window()) << client.log();
+    ASSERT_TRUE(client.type_line("Delver"));
+    ASSERT_TRUE(client.type_line("secret"));
+    ASSERT_TRUE(client.wait_for_title("Morvane - Player Delver", 10000)) << client.log();
+    vesk_test_image img;
+    int px = 0, py = 0;
+    ASSERT_TRUE(wait_until([&] { return client.window_image(&img) && find_automap(img, &px, &py); }, 10000));
+    const int cx = px + 1 + P / 2, cy = py + 22 + P / 2;
+
+    // Up the road to the hilltop and north-east along the pine path: once
+    // the slides are over the hilltop's brown lies south-west of the centre
+    // and nothing north of it (seen in two pictures in a row).
+    for (const char *step : {"north", "north", "northeast"})
+        ASSERT_TRUE(client.type_line(step));
+    int seen = 0;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const bool pine = client.window_image(&img) && count_like(img, cx - 2 * S - S + 4, cy + 2 * S + 4, true) >= 20 &&
+                              count_black(img, cx, cy - 2 * S) == 49;
+            seen = pine ? seen + 1 : 0;
+            return seen >= 2;
+        },
+        10000))
+        << img.save_png(e2e_shot_path("automap_pine_path_failed"));
+    img.save_png(e2e_shot_path("automap_pine_path"));
+
+    // Back to the hilltop, over the ridge to the cave mouth and down: below
+    // ground only the cave and its pool to the east are on the map.
+    for (const char *step : {"southwest", "west", "north", "west", "north", "down"})
+        ASSERT_TRUE(client.type_line(step));
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return client.window_image(&img) && count_black(img, cx, cy + 2 * S + 4) == 49 &&
+                   count_black(img, cx - 2 * S, cy) == 49 && count_black(img, cx + 2 * S, cy) == 0;
+        },
+        10000))
+        << img.save_png(e2e_shot_path("automap_cave_failed"));
+    img.save_png(e2e_shot_path("automap_cave"));
+    ASSERT_TRUE(client.type_line("up"));
+    ASSERT_TRUE(wait_until(
+        [&] { return client.window_image(&img) && count_black(img, cx, cy + 2 * S + 4) == 0; }, 10000));
+    img.save_png(e2e_shot_path("automap_cave_mouth"));
     client.stop();
 }

@@ -1,19 +1,23 @@
 // The practice server over plain TCP: login with hidden password and the
 // login tag, rooms, two players at once, the ping answer, and a clean stop
-// on SIGTERM.
+// on SIGTERM; walking its world in all directions, the tutorial, colour
+// flashes, and a broken world file refused at start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "harness.h"
 
@@ -24,7 +28,7 @@ using steady = std::chrono::steady_clock;
 // The practice server as a child process; the port is read from its first line.
 class practice_process {
 public:
-    bool start()
+    bool start(const std::vector<std::string> &extra = {})
     {
         int out[2];
         if (pipe(out) != 0) {
@@ -35,7 +39,11 @@ public:
         if (pid == 0) {
             dup2(out[1], 1);
             close(out[0]);
-            execl(binary.c_str(), binary.c_str(), "--port", "0", static_cast<char *>(nullptr));
+            std::vector<const char *> args = {binary.c_str(), "--port", "0"};
+            for (const std::string &a : extra)
+                args.push_back(a.c_str());
+            args.push_back(nullptr);
+            execv(binary.c_str(), const_cast<char *const *>(args.data()));
             _exit(127);
         }
         close(out[1]);
@@ -266,11 +274,19 @@ TEST(PracticeServer, TagsWhilePlaying)
     ASSERT_TRUE(p.expect(";sxpp;"));
     ASSERT_TRUE(p.expect(" 125;expp;"));
     ASSERT_TRUE(p.expect(";shp;"));
+    // The kill flashed the background gold; the rat's bites are soft (the
+    // fixed seed makes the fight the same each run) and flash nothing.
+    const std::string fight = p.seen.substr(p.seen.find("You attack a giant rat!"));
+    EXPECT_NE(fight.find("You have killed a giant rat!\x1b[0m\r\n;sevent;colorflash 000000 806000 8 000000 12;eevent;"),
+              std::string::npos);
+    EXPECT_NE(fight.find("bites you. (1)"), std::string::npos);
+    EXPECT_EQ(fight.find("colorflash 000000 900000"), std::string::npos);
 
+    // The tutorial's first step points at the text pane and the input line.
     p.say("tutorial\n");
-    EXPECT_TRUE(p.expect(";sconfig;hint_buttons flash;econfig;"));
-    EXPECT_TRUE(p.expect(";sconfig;status_bar enable;econfig;"));
-    EXPECT_TRUE(p.expect(";sconfig;exp_bar enable;econfig;"));
+    EXPECT_TRUE(p.expect("Tutorial 1/14: The text and the input line"));
+    EXPECT_TRUE(p.expect(";sconfig;main_window flash;econfig;"));
+    EXPECT_TRUE(p.expect(";sconfig;input_window flash;econfig;"));
     EXPECT_TRUE(server.stop_cleanly());
 }
 
@@ -395,4 +411,182 @@ TEST(PracticeServer, ClientFollowsTheHintButtons)
     ASSERT_TRUE(client.window_screenshot(e2e_shot_path("practice_hints_north_road")));
     client.stop();
     EXPECT_TRUE(server.stop_cleanly());
+}
+
+// Walking the world in every kind of direction: a diagonal path, a ladder up
+// and down, each with its exit set, its map and area, and what another player
+// in the room is told; refused moves bump the map only along the ground.
+TEST(PracticeServer, DiagonalUpAndDownMovesAndWhoSeesThem)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player anna(server.port), bob(server.port);
+    anna.say("Anna\nsecret\nn\nn\n");
+    bob.say("Bob\nsecret\nn\nn\n");
+    ASSERT_TRUE(anna.expect("Windy Hilltop"));
+    // North-east, east, south, west and up: bits 1, 2, 4, 6, 8 = 342 = 10 << 5 | 22.
+    ASSERT_TRUE(anna.expect("[Exits: northeast east south west up]"));
+    ASSERT_TRUE(anna.expect(";sdirs;on KW;edirs;"));
+    ASSERT_TRUE(bob.expect("Windy Hilltop"));
+    ASSERT_TRUE(bob.expect("Anna\x1b[0m is here."));
+
+    anna.say("ne\n");
+    EXPECT_TRUE(anna.expect("Pine Path"));
+    EXPECT_TRUE(anna.expect(";sdirs;on BQ;edirs;"));  // south and south-west: 48
+    EXPECT_TRUE(anna.expect(";smap;E"));               // the map slides north-east
+    EXPECT_TRUE(anna.expect(";sareaname;Windy Hills;eareaname;"));
+    EXPECT_TRUE(bob.expect("Anna leaves northeast."));
+    anna.say("northwest\n");
+    EXPECT_TRUE(anna.expect(";swalkfail;7;ewalkfail;You cannot go that way."));
+    anna.say("down\n");
+    EXPECT_TRUE(anna.expect("You cannot go that way."));
+    anna.say("southwest\n");
+    EXPECT_TRUE(anna.expect(";smap;G"));
+    EXPECT_TRUE(bob.expect("Anna arrives."));
+
+    anna.say("up\n");
+    EXPECT_TRUE(anna.expect("Top of the Beacon"));
+    EXPECT_TRUE(anna.expect(";sdirs;on QA;edirs;"));  // down only: bit 9
+    EXPECT_TRUE(anna.expect(";smap;@"));               // no slide up or down
+    EXPECT_TRUE(anna.expect(";sareaname;Windy Hills;eareaname;"));
+    EXPECT_TRUE(bob.expect("Anna leaves up."));
+    anna.say("d\n");
+    EXPECT_TRUE(anna.expect("Windy Hilltop"));
+    EXPECT_TRUE(bob.expect("Anna arrives from above."));
+    // Only the refused north-west bumped the map, not the refused down.
+    size_t bumps = 0;
+    for (size_t at = anna.seen.find(";swalkfail;"); at != std::string::npos; at = anna.seen.find(";swalkfail;", at + 1))
+        bumps++;
+    EXPECT_EQ(bumps, 1u);
+
+    bob.say("s\ns\nw\nd\n");  // into the chapel, whose only way is east
+    EXPECT_TRUE(bob.expect("Chapel of the Lamp"));
+    EXPECT_TRUE(bob.expect("You cannot go that way."));
+    anna.say("who\n");
+    EXPECT_TRUE(anna.expect("  Anna (Windy Hilltop)\r\n  Bob (Chapel of the Lamp)\r\n"));
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
+// A bite of three quarters of the monster's worst or more flashes the
+// background red: the boar in the bramble thicket bites hard.
+TEST(PracticeServer, HardBiteFlashesRed)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player p(server.port);
+    p.say("Hana\nsecret\nn\nn\nw\nw\ns\ns\ns\nse\n");
+    ASSERT_TRUE(p.expect("Bramble Thicket"));
+    p.say("kill boar\n");
+    ASSERT_TRUE(p.expect(";senemyhp;100 a wild boar;eenemyhp;"));
+    ASSERT_TRUE(p.expect(";sevent;colorflash 000000 900000 4 000000 10;eevent;", 15000));
+    // The flash follows the bite that caused it, of 12 or more of 16.
+    const std::string before = p.seen.substr(0, p.mark);
+    const size_t bite = before.rfind("A wild boar bites you. (");
+    ASSERT_NE(bite, std::string::npos);
+    EXPECT_GE(atoi(before.c_str() + bite + 24), 12);
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
+// "tutorial" shows one step at a time, in order, with the config words of
+// the pane it is about; the colour flash step flashes; the tour starts over
+// after its last step and "tutorial stop" ends it.
+TEST(PracticeServer, TutorialWalksThroughThePanes)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player p(server.port);
+    p.say("Tess\nsecret\n");
+    ASSERT_TRUE(p.expect(";slogin;Tess;elogin;"));
+    struct step {
+        const char *title;
+        std::vector<std::string> tags;
+    };
+    const step steps[] = {
+        {"The text and the input line", {";sconfig;main_window flash;econfig;", ";sconfig;input_window flash;econfig;"}},
+        {"The map", {";sconfig;automap flash;econfig;"}},
+        {"The vital bars", {";sconfig;status_bar flash;econfig;"}},
+        {"The experience bar", {";sconfig;exp_bar enable;econfig;"}},
+        {"Your group", {}},
+        {"The status bar", {}},
+        {"The hint buttons", {";sconfig;hint_buttons flash;econfig;"}},
+        {"The F-keys", {";sconfig;fkey_buttons enable;econfig;"}},
+        {"The direction pad", {";sconfig;direction_buttons enable;econfig;"}},
+        {"The channel window", {}},
+        {"The popup windows", {";sconfig;popup_buttons flash;econfig;"}},
+        {"Sounds", {";ssound;victory 1;esound;"}},
+        {"Colour flashes", {";sevent;colorflash 000000 806000 8 000000 12;eevent;"}},
+        {"The voting menu", {}},
+    };
+    int n = 0;
+    for (const step &s : steps) {
+        p.say(++n % 2 ? "tutorial\n" : "tutorial next\n");
+        const std::string heading = "Tutorial " + std::to_string(n) + "/14: " + s.title;
+        ASSERT_TRUE(p.expect(heading)) << heading;
+        const size_t from = p.mark;
+        for (const std::string &tag : s.tags)
+            EXPECT_TRUE(p.expect(tag)) << s.title << ": " << tag;
+        ASSERT_TRUE(p.expect("\x1b[0m\x1b[32m> "));
+        const std::string answer = p.seen.substr(from, p.mark - from);
+        if (s.tags.empty())
+            EXPECT_EQ(answer.find(";sconfig;"), std::string::npos) << s.title;
+        EXPECT_EQ(answer.find("Tutorial "), std::string::npos) << s.title;  // one step at a time
+    }
+    p.say("tutorial\n");
+    EXPECT_TRUE(p.expect("Tutorial 1/14: The text and the input line"));
+    p.say("tutorial stop\ntutorial\n");
+    EXPECT_TRUE(p.expect("The tour ends here"));
+    EXPECT_TRUE(p.expect("Tutorial 1/14: The text and the input line"));
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
+// A broken world file stops the server at start with exit status 2 and the
+// file and line of the fault; so does a missing one.
+TEST(PracticeServer, BrokenWorldFileIsRefused)
+{
+    char dir[] = "/tmp/morvane-world-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/world.txt";
+    std::ifstream shipped(MORVANE_SOURCE_DIR "/practice/world.txt");
+    std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("  exit east forge\n");
+    ASSERT_NE(at, std::string::npos);
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    text.replace(at, 17, "  exit esat forge");
+    std::ofstream(path) << text;
+
+    auto run = [](const std::string &world, std::string *err) {
+        int pipe_fd[2];
+        if (pipe(pipe_fd) != 0)
+            return -1;
+        const std::string binary = build_binary("morvane-practice");
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipe_fd[1], 2);
+            close(pipe_fd[0]);
+            execl(binary.c_str(), binary.c_str(), "--port", "0", "--world", world.c_str(),
+                  static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(pipe_fd[1]);
+        int status = 0;
+        const bool ended = wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5000);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        char buf[1024];
+        ssize_t got;
+        while ((got = read(pipe_fd[0], buf, sizeof buf)) > 0)
+            err->append(buf, static_cast<size_t>(got));
+        close(pipe_fd[0]);
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string err;
+    EXPECT_EQ(run(path, &err), 2);
+    EXPECT_EQ(err, "morvane-practice: " + path + ":" + std::to_string(line) + ": unknown exit direction 'esat'\n");
+    err.clear();
+    EXPECT_EQ(run(std::string(dir) + "/none.txt", &err), 2);
+    EXPECT_NE(err.find("none.txt: cannot read the world file"), std::string::npos) << err;
+    unlink(path.c_str());
+    rmdir(dir);
 }
