@@ -527,8 +527,9 @@ TEST(PracticeServer, TutorialWalksThroughThePanes)
             EXPECT_TRUE(p.expect(tag)) << s.title << ": " << tag;
         ASSERT_TRUE(p.expect("\x1b[0m\x1b[32m> "));
         const std::string answer = p.seen.substr(from, p.mark - from);
-        if (s.tags.empty())
+        if (s.tags.empty()) {
             EXPECT_EQ(answer.find(";sconfig;"), std::string::npos) << s.title;
+        }
         EXPECT_EQ(answer.find("Tutorial "), std::string::npos) << s.title;  // one step at a time
     }
     p.say("tutorial\n");
