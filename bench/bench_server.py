@@ -196,7 +196,7 @@ class Client:
             "GDK_BACKEND": "x11",
             "NO_AT_BRIDGE": "1",
             "MORVANE_SERVER": "127.0.0.1:%d" % port,
-            "MORVANE_WEB": "127.0.0.1:1",  # nothing listens: downloads fail at once
+            "MORVANE_WEB": "127.0.0.1:1",  # nothing listens (and the benchmark asks for no sound)
         })
         if tick_log:
             env["MORVANE_TICK_LOG"] = tick_log  # the main loop's tick gaps, every 250 ticks
