@@ -40,7 +40,7 @@ for t in $targets; do
     log="build-fuzz/findings/$name/log.txt"
     if "build-fuzz/$t" $limit -max_len=16384 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$name/" "build-fuzz/corpus/$name" $seeds >"$log" 2>&1; then
-        runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+        runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
         echo "$t: ${runs:-?} runs, nothing found"
     else
         echo "$t: FINDING (see $log)"

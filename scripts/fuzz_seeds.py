@@ -34,10 +34,19 @@ TAGS = {
     "dirs": ("tag_words", b"\x02"),
     "config": ("tag_words", b"\x03"),
 }
-EXTRA_TAGS = {}  # filled in by programs added later (see fuzz/)
+EXTRA_TAGS = {
+    "group": ("status_tags", b"\x00"),
+    "skystate": ("status_tags", b"\x01"),
+    "icons": ("status_tags", b"\x02"),
+    "window_create": ("window_create", None),
+    "votemenu": ("votemenu", None),  # the number, a NUL, then the payload
+    "sound": ("sound", b"\x01"),
+}
 
-COMMANDS = ["look", "who", "n", "e", "s", "w", "n", "n", "say hello there", "exits", "kill rat",
-            "s", "s", "w", "e", "help", "tutorial", "score", "inventory", "gossip hi", "u", "d", "quit"]
+COMMANDS = ["look", "who", "n", "e", "s", "w", "n", "n", "say hello there", "exits", "s", "s", "kill rat",
+            "n", "w", "e", "help", "tutorial", "tutorial", "tutorial", "tutorial", "tutorial", "tutorial",
+            "tutorial", "tutorial", "tutorial", "tutorial", "tutorial", "tutorial", "tutorial", "score",
+            "inventory", "gossip hi", "n", "n", "ne", "sw", "u", "d", "sound door", "quit"]
 
 
 def read_for(conn, seconds, into):
@@ -110,6 +119,8 @@ def main():
         folder, selector = tags[key]
         n = counts.get(key, 0)
         counts[key] = n + 1
+        if key == "votemenu":
+            payload = name[8:].encode() + b"\0" + payload
         if n < 8:  # a few of each are enough seeds
             put(folder, "%s-%d" % (key, n), (selector or b"") + payload)
     text.extend(data[pos:])
