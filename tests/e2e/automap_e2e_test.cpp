@@ -13,55 +13,9 @@
 #include <unistd.h>
 
 #include "harness.h"
+#include "practice_world.h"
 
 namespace {
-
-// The practice server as a child process on a port of the kernel's choice.
-class practice_world {
-public:
-    bool start()
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return false;
-        const std::string binary = build_binary("morvane-practice");
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            execl(binary.c_str(), binary.c_str(), "--port", "0", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string text;
-        wait_until(
-            [&] {
-                pollfd p{out[0], POLLIN, 0};
-                char buf[256];
-                ssize_t got = poll(&p, 1, 0) == 1 ? read(out[0], buf, sizeof buf) : 0;
-                if (got > 0)
-                    text.append(buf, static_cast<size_t>(got));
-                return text.find('\n') != std::string::npos || got < 0;
-            },
-            5000);
-        close(out[0]);
-        const size_t at = text.find("127.0.0.1:");
-        port = at == std::string::npos ? 0 : atoi(text.c_str() + at + 10);
-        return port > 0;
-    }
-    ~practice_world()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            if (!wait_until([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 3000)) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    }
-    pid_t pid = -1;
-    int port = 0;
-};
 
 const long BORDER = 0xC0C000; // the default theme's frame colour
 const int S = 11, P = 201, A = P * 41 / 100;
