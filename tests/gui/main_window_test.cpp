@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -511,9 +513,18 @@ TEST_F(MainWindow, DisconnectEmptiesAHalfTypedPasswordOnly)
 
 }  // namespace
 
-// A settings save that cannot write (here the settings folder is a path
-// through a plain file) is told once in the text, not at every periodic
-// save; once a save works again, the next failure is told again.
+static std::string read_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A settings save that cannot write (the settings folder is a path through
+// a plain file, or the disk is full) is told once in the text, not at every
+// periodic save; once a save works again, the next failure is told again,
+// and the files saved before stay as they were.
 TEST_F(MainWindow, FailedSettingsSaveIsToldOnceUntilASaveWorks)
 {
     const std::string blocker = root + "/blocker";
@@ -549,4 +560,20 @@ TEST_F(MainWindow, FailedSettingsSaveIsToldOnceUntilASaveWorks)
     use_folder(blocker + "/Morvane");
     mw->periodic_save();
     EXPECT_EQ(count_told(), 2);
+
+    // A full disk: every file stops at 64 bytes.
+    use_folder(good);
+    mw->periodic_save();
+    const std::string before = read_text(good + "/morvane.cfg");
+    struct rlimit saved, small;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    small = saved;
+    small.rlim_cur = 64;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    mw->periodic_save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(count_told(), 3);
+    EXPECT_EQ(read_text(good + "/morvane.cfg"), before);
 }
