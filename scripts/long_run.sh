@@ -4,7 +4,7 @@
 # own. A scripted player logs in and then types a command every
 # LONG_RUN_PAUSE seconds (2), walking, talking, fighting and asking for lists,
 # with keys typed by xdotool; sounds come from the practice world's web site.
-# Every minute the scrollback is emptied ("CLEAR") and the client's resident
+# Every minute the scrollback is emptied ("//clear") and the client's resident
 # memory sampled: what it holds then is what it keeps beyond the text, which
 # must not grow (ASan keeps freed memory in a quarantine of 32 MiB here,
 # which fills in the first minutes). At the end the client is asked to quit; any sanitizer
@@ -88,7 +88,7 @@ while [ $SECONDS -lt $end ]; do
     sleep "$pause"
     if [ $SECONDS -ge $next_sample ]; then
         minute=$((minute + 1))
-        type_line "CLEAR"
+        type_line "//clear"
         sleep 1
         sample=$(rss)
         echo "$minute $sample"
