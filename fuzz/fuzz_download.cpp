@@ -17,7 +17,6 @@
 #include <thread>
 #include <unistd.h>
 #include <wx/init.h>
-#include <wx/socket.h>
 
 #include "fuzz_support.h"
 #include "qorinconfig.h"
@@ -111,7 +110,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static wxInitializer toolkit;
     if (!toolkit.IsOk())
         abort();
-    wxSocketBase::Initialize();
     char pattern[] = "/tmp/morvane-fuzz-download-XXXXXX";
     if (!mkdtemp(pattern))
         abort();

@@ -6,7 +6,6 @@
 
 #include <wx/display.h>
 #include <wx/log.h>
-#include <wx/socket.h>
 
 #include "images.h"
 #include "main.h"
@@ -34,7 +33,6 @@ bool vesk_app::OnInit()
     delete wxLog::SetActiveTarget(new wxLogStderr);
 
     xrand_initialize();
-    wxSocketBase::Initialize();
     wxImage::AddHandler(new wxPNGHandler);
     construct_all_images();
     create_global_fonts();

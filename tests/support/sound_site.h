@@ -14,7 +14,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
-#include <wx/socket.h>
 
 #include "vesk_download.h"
 #include "practice_sound.h"
@@ -98,7 +97,6 @@ public:
     {
         if (!home.ok())
             return;
-        wxSocketBase::Initialize();
         config = home.root + "/config";
         site = shared_sound_pack::folder();
         mkdir(config.c_str(), 0755);
