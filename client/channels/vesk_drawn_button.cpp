@@ -1,6 +1,9 @@
 #include "vesk_drawn_button.h"
 
 #include "vesk_font.h"
+#include "vesk_image_button.h"
+
+#include <algorithm>
 
 vesk_drawn_button::vesk_drawn_button(wxWindow *parent, const std::string &label, const wxString &name)
     : vesk_embedded_window(parent, wxID_ANY, name), label(label)
@@ -33,10 +36,13 @@ void vesk_drawn_button::draw_label(vesk_bitmap &bitmap, const vesk_color &color)
     for (char &c : shown)
         if ((unsigned char)c < 32 || (unsigned char)c > 126)
             c = '.';
+    // A label wider than the button keeps the leading characters that fit,
+    // as every client-drawn button does, centred but never left of the edge.
+    shown.resize(vesk_image_button::get_max_char_count(*font, shown.c_str(), bitmap.GetWidth(), bitmap.GetHeight()));
     int w = 0, h = 0;
     bitmap.GetTextSize(*font, shown.c_str(), &w, &h);
-    bitmap.RenderTextTransparent(*font, shown.c_str(), (bitmap.GetWidth() - w) / 2,
-                                 (bitmap.GetHeight() - h) / 2, color);
+    bitmap.RenderTextTransparent(*font, shown.c_str(), std::max(bitmap.GetWidth() / 2 - w / 2, 0),
+                                 std::max(bitmap.GetHeight() / 2 - h / 2, 0), color);
 }
 
 void vesk_drawn_button::left_down(wxMouseEvent &)

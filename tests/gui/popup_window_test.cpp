@@ -7,10 +7,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <set>
+#include <vector>
 #include <string>
 
 #include <wx/menu.h>
 
+#include "vesk_popup_button.h"
 #include "vesk_popup_manager.h"
 #include "vesk_popup_rules.h"
 #include "vesk_popup_window.h"
@@ -280,6 +282,39 @@ TEST_F(PopupWindows, BadPayloadTable)
 
     EXPECT_EQ(entries(dir), (std::set<std::string>{"Tester.cfg", "morvane.cfg"}));
     EXPECT_EQ(entries(root), (std::set<std::string>{".Morvane", "xdg"}));
+}
+
+} // namespace
+
+namespace {
+
+// Every pixel of a button as it draws itself.
+std::vector<unsigned int> button_pixels(vesk_drawn_button *b, int width, int height)
+{
+    vesk_bitmap bitmap(width, height);
+    b->repaint_dc(bitmap);
+    std::vector<unsigned int> pixels((size_t)width * height);
+    bitmap.CopyToXrgb(wxRect(0, 0, width, height), reinterpret_cast<unsigned char *>(pixels.data()), width * 4);
+    return pixels;
+}
+
+// A name wider than its bar button shows its first letters, as the other
+// client-drawn buttons do, not a middle cut at both ends ("nventor").
+TEST_F(PopupWindows, LongNameShowsItsFirstLettersOnTheButton)
+{
+    create("inventory");
+    create("invent");
+    create("who");
+    auto button = [&](const std::string &name) -> vesk_drawn_button * {
+        for (vesk_popup_button *b : pm->bar_buttons())
+            if (b->get_label() == name)
+                return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(button("inventory") && button("invent") && button("who"));
+    const int width = 40, height = 37;
+    EXPECT_EQ(button_pixels(button("inventory"), width, height), button_pixels(button("invent"), width, height));
+    EXPECT_NE(button_pixels(button("who"), width, height), button_pixels(button("invent"), width, height));
 }
 
 } // namespace
