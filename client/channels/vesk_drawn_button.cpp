@@ -2,6 +2,7 @@
 
 #include "vesk_font.h"
 #include "vesk_image_button.h"
+#include "vesk_theme.h"
 
 #include <algorithm>
 
@@ -53,18 +54,7 @@ void vesk_drawn_button::left_down(wxMouseEvent &)
         action();
 }
 
-// The default button theme (yellow, setting 0): index k = 0, 1 frame colours,
-// then eight triples of edge, face and text.
-vesk_color channel_theme_color(int k)
-{
-    static const vesk_color yellow[26] = {
-        {192, 192, 0}, {192, 192, 0}, {255, 255, 0}, {96, 96, 96},   {255, 255, 255}, {192, 192, 0},
-        {64, 64, 64},  {255, 255, 255}, {192, 192, 0}, {48, 48, 48}, {255, 255, 255}, {255, 255, 0},
-        {64, 64, 64},  {255, 255, 255}, {128, 128, 0}, {48, 48, 48}, {192, 192, 192}, {255, 255, 0},
-        {48, 48, 48},  {255, 255, 255}, {192, 192, 0}, {32, 32, 32}, {255, 255, 255}, {96, 96, 48},
-        {32, 32, 32},  {96, 96, 96},
-    };
-    if (k < 0 || k > 25)
-        return vesk_color(0, 0, 0);
-    return yellow[k];
-}
+// Colour k of the current button theme (index 0, 1 frame colours, then eight
+// triples of edge, face and text): the tabs and the popup bar follow the
+// theme as every other client-drawn button does.
+vesk_color channel_theme_color(int k) { return theme_color(k); }

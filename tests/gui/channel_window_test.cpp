@@ -10,8 +10,9 @@
 #include "vesk_channel_window.h"
 
 #include "golden.h"
-#include "pixel_helpers.h"
 #include "main_window_fixture.h"
+#include "pixel_helpers.h"
+#include "vesk_theme.h"
 
 namespace {
 
@@ -139,11 +140,13 @@ TEST_F(ChannelWindow, HeightStepsStayBetween10And80)
     EXPECT_EQ(QorinConfig::GetChannelHeight(), 10);
 }
 
-// The three tab pictures one above the other: active (joins the display
-// below, white frame), unread (red label) and other (grey label); then the
-// window's page button in its two states.
+// The three tab pictures one above the other, in the default (yellow)
+// button theme: active (joins the display below, white frame), unread (red
+// label) and other (grey label); then the window's page button in its two
+// states.
 TEST_F(ChannelWindow, TabPictures)
 {
+    switch_button_theme(0);
     vesk_channel_button tab(mw, "gossip");
     tab.SetSize(0, 0, 60, 15);
     vesk_bitmap sheet(60, 3 * 15 + 12);
@@ -165,6 +168,29 @@ TEST_F(ChannelWindow, TabPictures)
         sheet.DrawBitmapNukeAlpha(one, s * 14, 45);
     }
     EXPECT_TRUE(matches_golden(sheet, "channel_tabs"));
+}
+
+// Tabs take their colours from the current button theme, like every other
+// client-drawn button: the active tab's face is colour 3, the others'
+// colour 18.
+TEST_F(ChannelWindow, TabsFollowTheButtonTheme)
+{
+    vesk_channel_button tab(mw, "gossip");
+    tab.SetSize(0, 0, 60, 15);
+    for (int code : {0, 40, 70}) {
+        switch_button_theme(code);
+        tab.redraw_bitmaps();
+        for (int s = 0; s < 3; s += 2) {
+            tab.set_active(s == 0);
+            vesk_bitmap one(60, 15);
+            tab.repaint_dc(one);
+            const vesk_color want = theme_color(s == 0 ? 3 : 18);
+            const vesk_color got = rgb_at(one, 30, 12);
+            EXPECT_TRUE(got == want) << "theme " << code << " state " << s << ": " << got.red << "," << got.green
+                                     << "," << got.blue;
+        }
+    }
+    switch_button_theme(0);
 }
 
 // The display's frame leaves its top edge open under the tab.
