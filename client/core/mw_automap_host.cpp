@@ -1,5 +1,7 @@
 #include "mw_automap_host.h"
 
+#include "vesk_theme.h"
+
 #include "main.h"
 
 int mw_automap_host::automap_logged_in() { return main_window && main_window->logged_in; }
@@ -18,18 +20,5 @@ void mw_automap_host::automap_closed()
         main_window->set_automap_display_enable(0);
 }
 
-// The first (frame) colour of each button theme, by theme code.
-vesk_color mw_automap_host::automap_border_color()
-{
-    switch (QorinConfig::GetButtonTheme()) {
-    case 1: return vesk_color(48, 48, 192);
-    case 2: return vesk_color(192, 0, 0);
-    case 40: return vesk_color(160, 96, 64);
-    case 50: return vesk_color(144, 192, 0);
-    case 60: return vesk_color(0, 192, 0);
-    case 70: return vesk_color(48, 144, 192);
-    case 80: return vesk_color(192, 96, 192);
-    case 90: return vesk_color(192, 192, 192);
-    default: return vesk_color(192, 192, 0);
-    }
-}
+// The first (frame) colour of the current button theme.
+vesk_color mw_automap_host::automap_border_color() { return theme_color(0); }

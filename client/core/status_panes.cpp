@@ -4,6 +4,7 @@
 // "hp", "enemyhp", "xpp", "group", "skystate", "icons" and the ping's answer.
 
 #include "main.h"
+#include "vesk_theme.h"
 
 #include <memory>
 
@@ -24,9 +25,8 @@ public:
     int scrolling_locked() override { return mw->main_display && !mw->scrolling_enabled(); }
     void unlock_scrolling() override { mw->enable_scrolling(); }
     void give_focus_back(wxWindow *pane) override { transfer_focus_main(pane); }
-    // The button theme's second colour; the yellow theme's until themes
-    // can be chosen.
-    vesk_color theme_frame_colour() override { return vesk_color(192, 192, 0); }
+    // The current button theme's second colour.
+    vesk_color theme_frame_colour() override { return theme_color(1); }
 
 private:
     vesk_mw *mw;

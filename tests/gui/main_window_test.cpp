@@ -22,7 +22,11 @@
 #include "images.h"
 #include "loopback_listener.h"
 #include "main_window_fixture.h"
+#include "pixel_helpers.h"
+#include "vesk_automap_display.h"
 #include "vesk_bitmap.h"
+#include "vesk_group_display.h"
+#include "vesk_theme.h"
 
 namespace {
 
@@ -576,4 +580,20 @@ TEST_F(MainWindow, FailedSettingsSaveIsToldOnceUntilASaveWorks)
     signal(SIGXFSZ, old_handler);
     EXPECT_EQ(count_told(), 3);
     EXPECT_EQ(read_text(good + "/morvane.cfg"), before);
+}
+
+// The frames the server's panes draw follow the chosen button theme: the
+// automap's border its first colour, the group display's frame its second.
+TEST_F(MainWindow, ThemedFramesFollowTheButtonTheme)
+{
+    tag("login", "Tester");
+    for (int code : {0, 40, 70}) {
+        QorinConfig::SetButtonTheme(code);
+        mw->global_change_theme(0);
+        vesk_bitmap map(203, 224), group(200, 60);
+        mw->automap_display->repaint_dc(map);
+        mw->group_display->repaint_dc(group);
+        EXPECT_EQ(rgb_at(map, 0, 10), theme_color(0)) << "theme " << code;
+        EXPECT_EQ(rgb_at(group, 0, 10), theme_color(1)) << "theme " << code;
+    }
 }
