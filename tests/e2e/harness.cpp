@@ -1082,3 +1082,19 @@ bool vesk_test_session::quit_and_read_settings(const std::string &character, std
     *settings = read_file(client.home() + "/.Morvane/" + character + ".cfg");
     return !settings->empty();
 }
+
+std::string alsa_capture_setup(const std::string &dir, int blocks)
+{
+    const std::string capture = dir + "/capture.raw";
+    std::ofstream(dir + "/reader.sh") << "i=0\n"
+                                         "while [ $i -lt " << blocks << " ]; do\n"
+                                         "  dd bs=65536 count=1 iflag=fullblock status=none >> '" << capture << "' || exit 0\n"
+                                         "  i=$((i + 1)); sleep 0.05\n"
+                                         "done\n"
+                                         "exec cat > /dev/null\n";
+    mkdir((dir + "/xdg").c_str(), 0700);
+    mkdir((dir + "/xdg/alsa").c_str(), 0700);
+    std::ofstream rc(dir + "/xdg/alsa/asoundrc");
+    rc << "pcm.!default { type file; slave.pcm \"null\"; file \"|sh " << dir << "/reader.sh\"; format \"raw\" }\n";
+    return rc ? capture : std::string();
+}

@@ -52,6 +52,11 @@ std::string build_binary(const std::string &name);
 // The whole file, or "" when it cannot be read.
 std::string read_file(const std::string &path);
 
+// ALSA's default device made a file device under dir: what a client started
+// with XDG_CONFIG_HOME=<dir>/xdg plays is copied by a paced reader (64 KiB
+// every 50 ms, `blocks` times, then thrown away) to <dir>/capture.raw, whose
+// path is returned ("" when the files could not be written).
+std::string alsa_capture_setup(const std::string &dir, int blocks);
 // Where the end-to-end tests keep their pictures: <build>/e2e-shots/NAME.png
 // (the folder is made when missing). Look at them after a run.
 std::string e2e_shot_path(const std::string &name);

@@ -48,17 +48,8 @@ protected:
         dir = pattern;
         ASSERT_TRUE(practice_make_sound_pack(dir + "/site"));
         ASSERT_TRUE(site.start(dir + "/site", 0));
-        capture = dir + "/capture.raw";
-        std::ofstream(dir + "/reader.sh") << "i=0\n"
-                                             "while [ $i -lt 380 ]; do\n"
-                                             "  dd bs=65536 count=1 iflag=fullblock status=none >> '" << capture << "' || exit 0\n"
-                                             "  i=$((i + 1)); sleep 0.05\n"
-                                             "done\n"
-                                             "exec cat > /dev/null\n";
-        mkdir((dir + "/xdg").c_str(), 0700);
-        mkdir((dir + "/xdg/alsa").c_str(), 0700);
-        std::ofstream(dir + "/xdg/alsa/asoundrc")
-            << "pcm.!default { type file; slave.pcm \"null\"; file \"|sh " << dir << "/reader.sh\"; format \"raw\" }\n";
+        capture = alsa_capture_setup(dir, 380);
+        ASSERT_FALSE(capture.empty());
         ASSERT_TRUE(server.start());
     }
     void TearDown() override

@@ -65,19 +65,8 @@ protected:
         ASSERT_TRUE(world.start());
         ASSERT_TRUE(relay.start(world.port));
         // ALSA's file device: what the client plays goes to the capture file.
-        capture = dir + "/capture.raw";
-        std::ofstream(dir + "/reader.sh") << "i=0\n"
-                                             "while [ $i -lt 600 ]; do\n"
-                                             "  dd bs=65536 count=1 iflag=fullblock status=none >> '"
-                                          << capture
-                                          << "' || exit 0\n"
-                                             "  i=$((i + 1)); sleep 0.05\n"
-                                             "done\n"
-                                             "exec cat > /dev/null\n";
-        mkdir((dir + "/xdg").c_str(), 0700);
-        mkdir((dir + "/xdg/alsa").c_str(), 0700);
-        std::ofstream(dir + "/xdg/alsa/asoundrc")
-            << "pcm.!default { type file; slave.pcm \"null\"; file \"|sh " << dir << "/reader.sh\"; format \"raw\" }\n";
+        capture = alsa_capture_setup(dir, 600);
+        ASSERT_FALSE(capture.empty());
     }
     void TearDown() override
     {
