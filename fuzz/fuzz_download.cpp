@@ -14,6 +14,8 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <wx/init.h>
@@ -105,13 +107,39 @@ static long announced_length(const std::string &answer)
     return value;
 }
 
+// The server runs on one thread for the whole run: a thread per input cost
+// more than the download itself. Each input is handed over and waited for.
+// Never destroyed: the server still waits on them when the run exits.
+static std::mutex &handover = *new std::mutex;
+static std::condition_variable &handover_changed = *new std::condition_variable;
+static const std::string *pending = nullptr;
+static bool served = false;
+
+static void server_loop()
+{
+    for (;;) {
+        std::unique_lock<std::mutex> lock(handover);
+        handover_changed.wait(lock, [] { return pending != nullptr; });
+        const std::string answer = *pending;
+        pending = nullptr;
+        lock.unlock();
+        serve_once(answer);
+        lock.lock();
+        served = true;
+        handover_changed.notify_all();
+    }
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     static wxInitializer toolkit;
     if (!toolkit.IsOk())
         abort();
-    char pattern[] = "/tmp/morvane-fuzz-download-XXXXXX";
-    if (!mkdtemp(pattern))
+    // Every input creates, renames and removes a file: TMPDIR=/dev/shm keeps
+    // that off the disk.
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-fuzz-download-XXXXXX";
+    if (!mkdtemp(&pattern[0]))
         abort();
     folder = pattern;
     global_config_directory_path = strdup(folder.c_str());
@@ -128,6 +156,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     vesk_download::timeout_seconds = 2;
     vesk_download::retry_seconds = 1;
     vesk_download::max_body_bytes = 4096;
+    std::thread(server_loop).detach();
     return 0;
 }
 
@@ -137,9 +166,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string local = folder + "/" + fetched;
     remove(local.c_str());
 
-    std::thread server(serve_once, answer);
+    {
+        std::lock_guard<std::mutex> lock(handover);
+        served = false;
+        pending = &answer;
+    }
+    handover_changed.notify_all();
     vesk_download::load_from_http(fetched);
-    server.join();
+    {
+        std::unique_lock<std::mutex> lock(handover);
+        handover_changed.wait(lock, [] { return served; });
+    }
 
     std::string installed;
     FUZZ_CHECK(!read_file(local + ".part", &installed));

@@ -31,8 +31,10 @@ static void record_fetch(const char *path, vesk_download_callback callback, void
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char pattern[] = "/tmp/morvane-fuzz-sound-XXXXXX";
-    if (!mkdtemp(pattern))
+    // Half the inputs write the version file: TMPDIR=/dev/shm keeps that off the disk.
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-fuzz-sound-XXXXXX";
+    if (!mkdtemp(&pattern[0]))
         abort();
     folder = pattern;
     global_config_directory_path = strdup(folder.c_str());

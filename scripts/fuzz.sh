@@ -24,6 +24,13 @@ if [ $# -gt 0 ]; then
 else
     targets=$(cd build-fuzz && ls fuzz_* 2>/dev/null | grep -v '\.' || true)
 fi
+# The download and sound programs write a file for every input: keep their
+# scratch folders in memory where the machine has /dev/shm.
+if [ -z "$TMPDIR" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    TMPDIR=$(mktemp -d /dev/shm/morvane-fuzz.XXXXXX)
+    export TMPDIR
+    trap 'rm -rf "$TMPDIR"' EXIT
+fi
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
