@@ -135,13 +135,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static wxInitializer toolkit;
     if (!toolkit.IsOk())
         abort();
-    // Every input creates, renames and removes a file: TMPDIR=/dev/shm keeps
-    // that off the disk.
-    const char *tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-fuzz-download-XXXXXX";
-    if (!mkdtemp(&pattern[0]))
-        abort();
-    folder = pattern;
+    folder = fuzz_scratch_folder("download");
     global_config_directory_path = strdup(folder.c_str());
     listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};

@@ -31,12 +31,7 @@ static void record_fetch(const char *path, vesk_download_callback callback, void
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // Half the inputs write the version file: TMPDIR=/dev/shm keeps that off the disk.
-    const char *tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-fuzz-sound-XXXXXX";
-    if (!mkdtemp(&pattern[0]))
-        abort();
-    folder = pattern;
+    folder = fuzz_scratch_folder("sound");
     global_config_directory_path = strdup(folder.c_str());
     vesk_soundpack::fetch = record_fetch;
     return 0;

@@ -33,6 +33,18 @@ inline std::string fuzz_payload(const uint8_t *data, size_t size)
     return p;
 }
 
+// A new scratch folder for a program that writes files, under $TMPDIR (else
+// /tmp): programs that write a file for every input run much faster when
+// scripts/fuzz.sh points TMPDIR at /dev/shm.
+inline std::string fuzz_scratch_folder(const char *name)
+{
+    const char *tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-fuzz-" + name + "-XXXXXX";
+    if (!mkdtemp(&pattern[0]))
+        abort();
+    return pattern;
+}
+
 // The decoder writing into a scrollback store laid out 8 pixels a character,
 // 17 pixels a line, in a 200 x 100 pane.
 class fuzz_text_display : public vesk_ansi_parser {

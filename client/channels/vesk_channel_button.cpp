@@ -1,6 +1,7 @@
 #include "vesk_channel_button.h"
 
 #include "borders.h"
+#include "vesk_theme.h"
 #include "vesk_channel_paging_button.h"
 
 vesk_channel_button::vesk_channel_button(wxWindow *parent, const std::string &label)
@@ -37,8 +38,8 @@ void vesk_channel_button::draw_state(vesk_bitmap &bitmap, int s)
 {
     const int w = bitmap.GetWidth(), h = bitmap.GetHeight();
     const vesk_color grey(128, 128, 128);
-    const vesk_color background = s == 0 ? channel_theme_color(3) : channel_theme_color(18);
-    const vesk_color text = s == 0 ? channel_theme_color(4) : s == 1 ? vesk_RED : vesk_LIGHT_GREY;
+    const vesk_color background = s == 0 ? theme_color(3) : theme_color(18);
+    const vesk_color text = s == 0 ? theme_color(4) : s == 1 ? vesk_RED : vesk_LIGHT_GREY;
     const vesk_color frame = s == 0 ? vesk_WHITE : grey;
     bitmap.Clear(background);
     draw_label(bitmap, text);

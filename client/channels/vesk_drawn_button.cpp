@@ -2,7 +2,6 @@
 
 #include "vesk_font.h"
 #include "vesk_image_button.h"
-#include "vesk_theme.h"
 
 #include <algorithm>
 
@@ -53,8 +52,3 @@ void vesk_drawn_button::left_down(wxMouseEvent &)
     if (action)
         action();
 }
-
-// Colour k of the current button theme (index 0, 1 frame colours, then eight
-// triples of edge, face and text): the tabs and the popup bar follow the
-// theme as every other client-drawn button does.
-vesk_color channel_theme_color(int k) { return theme_color(k); }

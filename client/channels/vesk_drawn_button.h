@@ -38,7 +38,4 @@ private:
     void left_down(wxMouseEvent &event);
 };
 
-// Colour k (0..25) of the button theme the client-drawn buttons use.
-vesk_color channel_theme_color(int k);
-
 #endif

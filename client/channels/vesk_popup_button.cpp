@@ -3,6 +3,7 @@
 #include <wx/display.h>
 
 #include "borders.h"
+#include "vesk_theme.h"
 #include "vesk_popup_rules.h"
 #include "vesk_popup_window.h"
 
@@ -89,8 +90,8 @@ void vesk_popup_button::unlink_window(vesk_popup_window *w)
 void vesk_popup_button::draw_state(vesk_bitmap &bitmap, int s)
 {
     const int base = s ? 17 : 2;
-    const vesk_color edge = channel_theme_color(base), face = channel_theme_color(base + 1),
-                     text = channel_theme_color(base + 2);
+    const vesk_color edge = theme_color(base), face = theme_color(base + 1),
+                     text = theme_color(base + 2);
     bitmap.Clear(face);
     draw_label(bitmap, text);
     draw_thin_border(bitmap, edge, bitmap.GetWidth(), bitmap.GetHeight());
