@@ -10,6 +10,12 @@
 #   FUZZ_SEED=1 with FUZZ_RUNS: the same inputs on every machine (what CI
 #   runs, so a run that passed here passes there)
 #   scripts/fuzz.sh fuzz_ansi ...   only these programs
+#
+# fuzz_session (the whole client in one window) runs under an Xvfb of its
+# own and is much slower per input than the parser programs: with FUZZ_RUNS
+# it runs FUZZ_SESSION_RUNS inputs instead (default below, about two minutes
+# on the CI machine) unless FUZZ_RUNS asks for fewer. Every program first
+# replays its regression inputs (fuzz/regressions/<name>/), once each.
 set -e
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${FUZZ_SECONDS:-5}
@@ -39,13 +45,34 @@ for t in $targets; do
     mkdir -p "build-fuzz/corpus/$name" "build-fuzz/findings/$name"
     seeds="fuzz/corpus/$name"
     [ -d "$seeds" ] || seeds=""
-    if [ -n "$FUZZ_RUNS" ]; then
-        limit="-runs=$FUZZ_RUNS${FUZZ_SEED:+ -seed=$FUZZ_SEED}"
+    runs=$FUZZ_RUNS
+    display=""
+    extra=""
+    if [ "$t" = fuzz_session ]; then
+        display=scripts/with-xvfb.sh
+        # The toolkit's caches look like leaks to the leak check, which then
+        # runs every input twice.
+        extra="-detect_leaks=0"
+        session_runs=${FUZZ_SESSION_RUNS:-2500}
+        if [ -n "$runs" ] && [ "$runs" -gt "$session_runs" ]; then
+            runs=$session_runs
+        fi
+    fi
+    if [ -n "$runs" ]; then
+        limit="-runs=$runs${FUZZ_SEED:+ -seed=$FUZZ_SEED}"
     else
         limit="-max_total_time=$SECONDS_EACH"
     fi
     log="build-fuzz/findings/$name/log.txt"
-    if "build-fuzz/$t" $limit -max_len=16384 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    if [ -d "fuzz/regressions/$name" ]; then
+        if ! $display "build-fuzz/$t" $extra -runs=1 fuzz/regressions/$name/* >"$log" 2>&1; then
+            echo "$t: a regression input fails again (see $log)"
+            tail -n 30 "$log"
+            status=1
+            continue
+        fi
+    fi
+    if $display "build-fuzz/$t" $extra $limit -max_len=16384 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$name/" "build-fuzz/corpus/$name" $seeds >"$log" 2>&1; then
         runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
         echo "$t: ${runs:-?} runs, nothing found"

@@ -8,6 +8,9 @@ records every byte the server sends, then writes:
   fuzz/corpus/ansi/practice-N     the text between the tags
   fuzz/corpus/<dir>/<tag>-N       each tag's payload, for the program that
                                   reads that tag (with its selector byte)
+  fuzz/corpus/session/practice-N  the conversation as whole-session steps:
+                                  what the server sent, then the line typed,
+                                  in slices of a few commands each
 Bounded: every wait has a time limit; the server is stopped at the end.
 
     scripts/fuzz_seeds.py [PRACTICE_SERVER]
@@ -46,7 +49,28 @@ EXTRA_TAGS = {
 COMMANDS = ["look", "who", "n", "e", "s", "w", "n", "n", "say hello there", "exits", "s", "s", "kill rat",
             "n", "w", "e", "help", "tutorial", "tutorial", "tutorial", "tutorial", "tutorial", "tutorial",
             "tutorial", "tutorial", "tutorial", "tutorial", "tutorial", "tutorial", "tutorial", "score",
-            "inventory", "gossip hi", "n", "n", "ne", "sw", "u", "d", "sound door", "quit"]
+            "inventory", "gossip hi", "n", "n", "ne", "sw", "u", "d", "sound door",
+            "qorinwindow open who", "who", "qorinwindow open score", "score", "qorinwindow close who", "who",
+            "quit"]
+
+# Session steps (fuzz/fuzz_session.cpp): the start byte (connected), server
+# bytes (kind 0, tick after: 0x80, two length bytes), a typed line (kind 7:
+# the choice byte, a length byte).
+SESSION_START = b"\x01"
+SESSION_SLICE = 6  # commands per seed
+
+
+def session_server(data):
+    out = bytearray()
+    for i in range(0, len(data), 8191):
+        piece = data[i:i + 8191]
+        out += bytes([0x80, len(piece) & 0xFF, len(piece) >> 8]) + piece
+    return bytes(out)
+
+
+def session_typed(line):
+    line = line[:255]
+    return bytes([7, 0, len(line)]) + line
 
 
 def read_for(conn, seconds, into):
@@ -77,9 +101,14 @@ def main():
         stream = bytearray()
         conn.sendall(b"_qorin 0123456789abcdef0123456789abcdef 0.989-mac-dev-7\n")
         read_for(conn, 1.0, stream)
+        # (line typed, what the server sent after it); the greeting first
+        exchanges = [(None, bytes(stream))]
         for line in ["Seeder", "secret"] + COMMANDS:
             conn.sendall(line.encode() + b"\n")
-            if not read_for(conn, 0.6, stream):
+            before = len(stream)
+            going = read_for(conn, 0.6, stream)
+            exchanges.append((line.encode(), bytes(stream[before:])))
+            if not going:
                 break
         conn.close()
     finally:
@@ -124,6 +153,16 @@ def main():
         if n < 8:  # a few of each are enough seeds
             put(folder, "%s-%d" % (key, n), (selector or b"") + payload)
     text.extend(data[pos:])
+    # The login comes first in every slice, so each one plays logged in.
+    login = session_server(exchanges[0][1])
+    for line, answer in exchanges[1:3]:
+        login += session_typed(line) + session_server(answer)
+    rest = exchanges[3:]
+    for n, i in enumerate(range(0, len(rest), SESSION_SLICE)):
+        seed = SESSION_START + login
+        for line, answer in rest[i:i + SESSION_SLICE]:
+            seed += session_typed(line) + session_server(answer)
+        put("session", "practice-%d" % n, seed)
     for i in range(0, min(len(text), 4 * 16384), 16384):
         put("ansi", "practice-%d" % (i // 16384), bytes(text[i:i + 16384]))
     print("fuzz_seeds: %d bytes of traffic; tags: %s" % (len(data), ", ".join(

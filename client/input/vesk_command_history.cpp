@@ -2,9 +2,19 @@
 
 #include <utility>
 
-vesk_command_history::vesk_command_history()
+vesk_command_history::vesk_command_history() { reset(); }
+
+void vesk_command_history::reset()
 {
+    for (int i = 0; i < slot_count; i++) {
+        slots[i].clear();
+        alternate[i].clear();
+    }
     slots[0] = "connect";
+    current_set = 0;
+    edit_buffer_text.clear();
+    index = 1;
+    echo_is_off = false;
 }
 
 void vesk_command_history::store(const std::string &line)

@@ -27,6 +27,8 @@ public:
 
     // Set 0 starts with "connect" as its newest line; set 1 starts empty.
     vesk_command_history();
+    // Back to that start: both sets as new, echo on, not browsing.
+    void reset();
 
     // Adds a line to the set in use: not again when it equals the newest line
     // (case-sensitive), otherwise the oldest line drops out and all move one

@@ -105,6 +105,8 @@ public:
     void history_down();
     void history_display();
     void swap_history(int set);
+    // Forgets both histories, as a new input line starts.
+    void reset_history() { history.reset(); }
 
     void disable_echo();
     void enable_echo();
