@@ -51,8 +51,10 @@ for t in $targets; do
     if [ "$t" = fuzz_session ]; then
         display=scripts/with-xvfb.sh
         # The toolkit's caches look like leaks to the leak check, which then
-        # runs every input twice.
-        extra="-detect_leaks=0"
+        # runs every input twice. A session needs several steps: libFuzzer's
+        # slow growth of the input length would keep it at 4 bytes for
+        # thousands of runs at this speed.
+        extra="-detect_leaks=0 -len_control=0"
         session_runs=${FUZZ_SESSION_RUNS:-2500}
         if [ -n "$runs" ] && [ "$runs" -gt "$session_runs" ]; then
             runs=$session_runs
