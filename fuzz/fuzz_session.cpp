@@ -498,6 +498,20 @@ void step_command(reader &in)
     type_line(safe_line(line, choice));
 }
 
+// The map's cell size and the font size have no upper limit: every
+// Control-] or Control-= makes the next drawing larger (a map of cell size
+// 500 needs bitmaps of hundreds of megabytes). Past a size that a player
+// would use, the session stops growing them, or every long input would end
+// in a time-out that says nothing new.
+bool grow_allowed(int command)
+{
+    if (command == MENU_INCREASE_MAP)
+        return mw->automap_display->cell_size() < 41;
+    if (command == MENU_BIGGER_FONT)
+        return global_font_size < 40;
+    return true;
+}
+
 // Key step: [which]. Control-V is left out: a paste waits on the X
 // selection.
 void step_key(reader &in)
@@ -518,6 +532,8 @@ void step_key(reader &in)
         {'\\', 1, 0}, {'a', 0, 0}, {' ', 0, 0},
     };
     const key &k = keys[in.u8() % (sizeof keys / sizeof *keys)];
+    if (k.control && !k.shift && !grow_allowed(k.code == ']' ? MENU_INCREASE_MAP : k.code == '=' ? MENU_BIGGER_FONT : 0))
+        return;
     press_key(k.code, k.control, k.shift);
 }
 
@@ -529,7 +545,7 @@ void step_menu(reader &in)
 {
     const int id = MENU_FIRST_ID + in.u8() % (VESK_POPUP_MENU_RESET_ID - MENU_FIRST_ID + 1);
     if (id == MENU_SAVE_LOGFILE || id == MENU_CHANGE_FONT || id == MENU_CHANGE_BUTTON_FONT ||
-        id == MENU_ENABLE_SOUNDS)
+        id == MENU_ENABLE_SOUNDS || !grow_allowed(id))
         return;
     wxMenuItem *item = mw->GetMenuBar() ? mw->GetMenuBar()->FindItem(id) : nullptr;
     if (!item || !item->IsEnabled())

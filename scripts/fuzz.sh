@@ -48,7 +48,9 @@ for t in $targets; do
     runs=$FUZZ_RUNS
     display=""
     extra=""
+    timeout=10
     if [ "$t" = fuzz_session ]; then
+        timeout=30  # a session of practice traffic takes a few seconds on a busy machine
         display=scripts/with-xvfb.sh
         # The toolkit's caches look like leaks to the leak check, which then
         # runs every input twice. A session needs several steps: libFuzzer's
@@ -74,7 +76,7 @@ for t in $targets; do
             continue
         fi
     fi
-    if $display "build-fuzz/$t" $extra $limit -max_len=16384 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    if $display "build-fuzz/$t" $extra $limit -max_len=16384 -timeout=$timeout -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$name/" "build-fuzz/corpus/$name" $seeds >"$log" 2>&1; then
         runs=$(grep -a -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
         echo "$t: ${runs:-?} runs, nothing found"

@@ -44,7 +44,7 @@ start)
     fi
     ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         nohup $display "build-fuzz/$program" $extra -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-        -max_total_time=$((hours * 3600)) -max_len=16384 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -max_total_time=$((hours * 3600)) -max_len=16384 -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$dir/findings/" "build-fuzz/corpus/$name" $seeds >"$dir/log.txt" 2>&1 &
     echo $! >"$dir/pid"
     echo "$program: campaign of $hours hours started (pid $(cat "$dir/pid")); tally: $0 tally $program"
