@@ -13,6 +13,10 @@
 // user-interface thread; the callback on PortAudio's thread.
 #include <portaudio.h>
 
+// The one line written to standard error when a start finds no output device
+// (the sound library's own probing messages are kept off the terminal).
+#define MORVANE_NO_AUDIO_DEVICE_LINE "morvane: no audio output device found; sounds are off"
+
 // 1 when the stream runs after the call; 0 when it could not be started and
 // also when output is already running or still starting.
 int start_audio();
