@@ -7,14 +7,7 @@
 
 static PaStream *audio_stream = nullptr;
 
-// Pa_Initialize probes every host API and device. On a machine without a sound
-// card (or without a running JACK server, as on most desktops) ALSA and JACK
-// then print dozens of error lines to the player's terminal through their own
-// error handlers. For the length of that probe both handlers are replaced by
-// ones that drop the text; afterwards ALSA's default handler and JACK's earlier
-// ones are back, so later errors show as usual.
-//
-// Both libraries are reached through the symbols PortAudio already loaded
+// quiet_device_probe reaches ALSA and JACK through the symbols PortAudio loaded
 // (dlsym on the running process), so the client links neither of them: a
 // PortAudio built without JACK simply has no JACK symbols to find.
 //   ALSA: int snd_lib_error_set_handler(snd_lib_error_handler_t), where the
@@ -27,8 +20,7 @@ namespace {
 
 typedef void (*alsa_error_handler)(const char *, int, const char *, int, const char *, ...);
 typedef int (*alsa_set_handler_fn)(alsa_error_handler);
-typedef void (*jack_message_fn)(const char *);
-typedef void (*jack_set_function_fn)(jack_message_fn);
+typedef void (*jack_set_function_fn)(void (*)(const char *));
 
 void alsa_quiet(const char *, int, const char *, int, const char *, ...) {}
 void jack_quiet(const char *) {}
@@ -38,51 +30,41 @@ template <typename T> T process_symbol(const char *name)
     return reinterpret_cast<T>(dlsym(RTLD_DEFAULT, name));
 }
 
-class quiet_device_probe {
-public:
-    quiet_device_probe()
-        : alsa_set(process_symbol<alsa_set_handler_fn>("snd_lib_error_set_handler")),
-          jack_set_error(process_symbol<jack_set_function_fn>("jack_set_error_function")),
-          jack_set_info(process_symbol<jack_set_function_fn>("jack_set_info_function"))
-    {
-        if (alsa_set) {
-            alsa_set(alsa_quiet);
-        }
-        jack_message_fn *error_now = process_symbol<jack_message_fn *>("jack_error_callback");
-        jack_message_fn *info_now = process_symbol<jack_message_fn *>("jack_info_callback");
-        if (jack_set_error && error_now) {
-            jack_error_before = *error_now;
-            jack_set_error(jack_quiet);
-        }
-        if (jack_set_info && info_now) {
-            jack_info_before = *info_now;
-            jack_set_info(jack_quiet);
-        }
-    }
-    ~quiet_device_probe()
-    {
-        if (alsa_set) {
-            alsa_set(nullptr);
-        }
-        if (jack_error_before) {
-            jack_set_error(jack_error_before);
-        }
-        if (jack_info_before) {
-            jack_set_info(jack_info_before);
-        }
-    }
-    quiet_device_probe(const quiet_device_probe &) = delete;
-    quiet_device_probe &operator=(const quiet_device_probe &) = delete;
-
-private:
-    alsa_set_handler_fn alsa_set;
-    jack_set_function_fn jack_set_error;
-    jack_set_function_fn jack_set_info;
-    jack_message_fn jack_error_before = nullptr;
-    jack_message_fn jack_info_before = nullptr;
-};
-
 }  // namespace
+
+quiet_device_probe::quiet_device_probe()
+{
+    alsa_set_handler_fn alsa_set = process_symbol<alsa_set_handler_fn>("snd_lib_error_set_handler");
+    if (alsa_set) {
+        alsa_set(alsa_quiet);
+        alsa_quieted = true;
+    }
+    jack_set_function_fn set_error = process_symbol<jack_set_function_fn>("jack_set_error_function");
+    jack_set_function_fn set_info = process_symbol<jack_set_function_fn>("jack_set_info_function");
+    jack_message_fn *error_now = process_symbol<jack_message_fn *>("jack_error_callback");
+    jack_message_fn *info_now = process_symbol<jack_message_fn *>("jack_info_callback");
+    if (set_error && error_now) {
+        jack_error_before = *error_now;
+        set_error(jack_quiet);
+    }
+    if (set_info && info_now) {
+        jack_info_before = *info_now;
+        set_info(jack_quiet);
+    }
+}
+
+quiet_device_probe::~quiet_device_probe()
+{
+    if (alsa_quieted) {
+        process_symbol<alsa_set_handler_fn>("snd_lib_error_set_handler")(nullptr);
+    }
+    if (jack_error_before) {
+        process_symbol<jack_set_function_fn>("jack_set_error_function")(jack_error_before);
+    }
+    if (jack_info_before) {
+        process_symbol<jack_set_function_fn>("jack_set_info_function")(jack_info_before);
+    }
+}
 
 void audio_fail(const char *where, const char *reason, int error)
 {

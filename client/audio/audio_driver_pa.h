@@ -28,6 +28,27 @@ void release_audio();
 // code are not shown or logged anywhere.
 void audio_fail(const char *where, const char *reason, int error);
 
+// Pa_Initialize probes every host API and device. On a machine without a
+// sound card (or without a running JACK server, as on most desktops) ALSA and
+// JACK then print dozens of error lines to the player's terminal through their
+// own handlers. While a quiet_device_probe lives, ALSA's error handler and
+// JACK's error and info functions drop their text; its destructor puts back
+// ALSA's default handler and the JACK functions that were set before, so later
+// messages show as usual. Libraries that are not loaded are left alone.
+class quiet_device_probe {
+public:
+    quiet_device_probe();
+    ~quiet_device_probe();
+    quiet_device_probe(const quiet_device_probe &) = delete;
+    quiet_device_probe &operator=(const quiet_device_probe &) = delete;
+
+private:
+    typedef void (*jack_message_fn)(const char *);
+    bool alsa_quieted = false;
+    jack_message_fn jack_error_before = nullptr;
+    jack_message_fn jack_info_before = nullptr;
+};
+
 int patestCallback(const void *input, void *output, unsigned long frame_count,
                    const PaStreamCallbackTimeInfo *time_info, PaStreamCallbackFlags status_flags,
                    void *user_data);

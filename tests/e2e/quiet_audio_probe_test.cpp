@@ -3,11 +3,13 @@
 // and says itself, in one line on standard error, that there is no audio
 // device.
 //
-// The machine is made device-less whatever its hardware: ALSA reads an empty
-// configuration (no "default", no "hw" definitions, so every device PortAudio
-// tries fails with a message) and JACK looks for a server name nobody runs.
-// Without the client's quiet handlers this prints dozens of "ALSA lib ..." and
-// "Cannot connect to server ..." lines.
+// The machine is made device-less whatever its hardware: ALSA reads a
+// configuration of its own in which the default device and one more lead to a
+// device that does not exist and "hw" is not defined (so a real card fails to
+// open too), and JACK looks for a server name nobody runs. Without the
+// client's quiet handlers PortAudio's probe then prints "ALSA lib ... Unknown
+// PCM ..." and "Cannot connect to server ..." lines. (A configuration with no
+// devices at all is no good: PortAudio 19.6 fails an assertion on it.)
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -33,8 +35,9 @@ TEST(AudioProbe, NoDeviceKeepsLibraryChatterOffTheTerminalAndSaysSoOnce)
     char pattern[] = "/tmp/morvane-e2e-quiet-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
-    const std::string alsa_conf = dir + "/empty-alsa.conf";
-    ASSERT_TRUE(std::ofstream(alsa_conf) << "");
+    const std::string alsa_conf = dir + "/alsa.conf";
+    ASSERT_TRUE(std::ofstream(alsa_conf) << "pcm.!default { type plug; slave.pcm \"morvane_nothing\" }\n"
+                                            "pcm.speakers { type plug; slave.pcm \"morvane_nothing\" }\n");
 
     vesk_test_server server;
     ASSERT_TRUE(server.start());
