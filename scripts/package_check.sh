@@ -20,9 +20,9 @@ deb=$(ls -t build/morvane_*.deb | head -n 1)
 echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Depends
 
-# lintian: nothing at all, errors, warnings or overrides that no longer match
-# (data/lintian-overrides keeps the reason for each tag it silences). lintian
-# will not run as root without complaint, so it runs as nobody on a copy.
+# lintian must report nothing (it shows errors and warnings by default; the
+# package needs no overrides). It complains when run as root, so as root it
+# runs as nobody on a copy of the package.
 lint_dir=$(mktemp -d)
 cp "$deb" "$lint_dir/"
 chmod -R a+rX "$lint_dir"
@@ -31,9 +31,10 @@ if [ "$(id -u)" -eq 0 ]; then
 else
     lint=env
 fi
-lint_out=$($lint lintian --fail-on error,warning "$lint_dir/$(basename "$deb")" 2>&1) || true
+lint_status=0
+lint_out=$($lint lintian --fail-on error,warning "$lint_dir/$(basename "$deb")" 2>&1) || lint_status=$?
 rm -rf "$lint_dir"
-if [ -n "$lint_out" ]; then
+if [ -n "$lint_out" ] || [ $lint_status -ne 0 ]; then
     echo "$lint_out" >&2
     fail "lintian reports the lines above"
 fi
