@@ -12,7 +12,8 @@ static PaStream *audio_stream = nullptr;
 // PortAudio built without JACK simply has no JACK symbols to find.
 //   ALSA: int snd_lib_error_set_handler(snd_lib_error_handler_t), where the
 //         handler is void (const char *file, int line, const char *function,
-//         int err, const char *fmt, ...); a null handler restores the default.
+//         int err, const char *fmt, ...), with the current one kept in the
+//         exported variable snd_lib_error.
 //   JACK: void jack_set_error_function(void (*)(const char *)) and
 //         jack_set_info_function, with the current ones kept in the exported
 //         variables jack_error_callback and jack_info_callback.
@@ -35,9 +36,10 @@ template <typename T> T process_symbol(const char *name)
 quiet_device_probe::quiet_device_probe()
 {
     alsa_set_handler_fn alsa_set = process_symbol<alsa_set_handler_fn>("snd_lib_error_set_handler");
-    if (alsa_set) {
+    alsa_error_handler *alsa_now = process_symbol<alsa_error_handler *>("snd_lib_error");
+    if (alsa_set && alsa_now) {
+        alsa_before = reinterpret_cast<void (*)()>(*alsa_now);
         alsa_set(alsa_quiet);
-        alsa_quieted = true;
     }
     jack_set_function_fn set_error = process_symbol<jack_set_function_fn>("jack_set_error_function");
     jack_set_function_fn set_info = process_symbol<jack_set_function_fn>("jack_set_info_function");
@@ -55,8 +57,9 @@ quiet_device_probe::quiet_device_probe()
 
 quiet_device_probe::~quiet_device_probe()
 {
-    if (alsa_quieted) {
-        process_symbol<alsa_set_handler_fn>("snd_lib_error_set_handler")(nullptr);
+    if (alsa_before) {
+        process_symbol<alsa_set_handler_fn>("snd_lib_error_set_handler")(
+            reinterpret_cast<alsa_error_handler>(alsa_before));
     }
     if (jack_error_before) {
         process_symbol<jack_set_function_fn>("jack_set_error_function")(jack_error_before);

@@ -33,8 +33,8 @@ void audio_fail(const char *where, const char *reason, int error);
 // JACK then print dozens of error lines to the player's terminal through their
 // own handlers. While a quiet_device_probe lives, ALSA's error handler and
 // JACK's error and info functions drop their text; its destructor puts back
-// ALSA's default handler and the JACK functions that were set before, so later
-// messages show as usual. Libraries that are not loaded are left alone.
+// the handlers that were set before, so later messages show as usual.
+// Libraries that are not loaded are left alone.
 class quiet_device_probe {
 public:
     quiet_device_probe();
@@ -44,7 +44,7 @@ public:
 
 private:
     typedef void (*jack_message_fn)(const char *);
-    bool alsa_quieted = false;
+    void (*alsa_before)() = nullptr;  // ALSA's handler (variadic), as a plain function pointer
     jack_message_fn jack_error_before = nullptr;
     jack_message_fn jack_info_before = nullptr;
 };

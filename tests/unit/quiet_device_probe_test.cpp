@@ -8,6 +8,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -94,24 +95,44 @@ TEST(QuietDeviceProbe, DropsAlsaAndJackMessagesOnlyWhileItLives)
 }
 
 std::string recorded;
-void record(const char *text) { recorded += std::string(text) + "\n"; }
-
-// A JACK function that someone else installed before the probe is the one in
-// place after it, not JACK's default.
-TEST(QuietDeviceProbe, PutsBackTheJackFunctionsSetBeforeIt)
+void record_jack(const char *text) { recorded += std::string(text) + "\n"; }
+void record_alsa(const char *, int, const char *, int, const char *fmt, ...)
 {
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    recorded += std::string(text) + "\n";
+}
+
+// A handler that someone else installed before the probe is the one in place
+// after it, not the library's default.
+TEST(QuietDeviceProbe, PutsBackTheHandlersSetBeforeIt)
+{
+    recorded.clear();
+    snd_lib_error_set_handler(record_alsa);
+    {
+        quiet_device_probe quiet;
+        snd_lib_error("probe.c", 1, "open", 0, "alsa %s", "during");
+    }
+    snd_lib_error("probe.c", 1, "open", 0, "alsa %s", "after");
+    snd_lib_error_set_handler(nullptr);  // ALSA's default again
+    EXPECT_EQ(recorded, "alsa after\n");
+
     jack_message_fn *error_now = jack_variable("jack_error_callback");
     auto set_error = reinterpret_cast<void (*)(jack_message_fn)>(dlsym(RTLD_DEFAULT, "jack_set_error_function"));
     if (!error_now || !set_error)
         GTEST_SKIP() << "PortAudio built without JACK";
-    set_error(record);
+    recorded.clear();
+    set_error(record_jack);
     {
         quiet_device_probe quiet;
-        (*error_now)("during");
+        (*error_now)("jack during");
     }
-    (*error_now)("after");
+    (*error_now)("jack after");
     set_error(nullptr);  // JACK's default again
-    EXPECT_EQ(recorded, "after\n");
+    EXPECT_EQ(recorded, "jack after\n");
 }
 
 }  // namespace
