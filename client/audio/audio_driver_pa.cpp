@@ -3,6 +3,7 @@
 #include "vesk_audio_base.h"
 
 static PaStream *audio_stream = nullptr;
+PaStreamCallback *audio_stream_callback = patestCallback;
 
 void audio_fail(const char *where, const char *reason, int error)
 {
@@ -57,7 +58,7 @@ int start_audio()
     parameters.sampleFormat = paInt16;
     parameters.suggestedLatency = info->defaultLowOutputLatency;
     parameters.hostApiSpecificStreamInfo = nullptr;
-    err = Pa_OpenStream(&audio_stream, nullptr, &parameters, 44100.0, 1024, paClipOff, patestCallback, nullptr);
+    err = Pa_OpenStream(&audio_stream, nullptr, &parameters, 44100.0, 1024, paClipOff, audio_stream_callback, nullptr);
     if (err != paNoError) {
         return start_failed("unable to open stream", err);
     }
