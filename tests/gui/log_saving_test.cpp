@@ -71,20 +71,21 @@ TEST_F(LogSaving, RightAfterScrollbackClearedTheLogHoldsOnlyWhatCameSince)
     choose(MENU_CLEAR_SCROLLBACK);
     const std::string cleared = "\n\n\nScrollback cleared.\n\n";
 
-    // Saved at once: only the clear's own message.
-    const std::string first = root + "/first.txt";
-    mw->save_logfile_to(first.c_str(), true);
-    EXPECT_EQ(read(first), cleared);
+    // Saved at once: a page whose body is only the clear's own message.
+    const std::string first = root + "/first.html";
+    mw->save_logfile_to(first.c_str(), false);
+    const std::string page = read(first);
+    EXPECT_EQ(page.find("an old"), std::string::npos);
+    EXPECT_EQ(html_body_text(page), cleared) << page;
 
+    // Then what came since: the first save's message is part of the log now.
     feed("\x1b[1m\x1b[33ma <new> line & more\x1b[0m\n");
-    const std::string page = root + "/second.html";
-    mw->save_logfile_to(page.c_str(), false);
-    const std::string html = read(page);
-    EXPECT_EQ(html.find("old"), std::string::npos);
-    EXPECT_NE(html.find("<span class=\"byellow\">a &lt;new&gt; line &amp; more</span>"), std::string::npos) << html;
-    // The first save's message is part of the log now.
-    EXPECT_EQ(html_body_text(html),
-              cleared + "\n\nPlain text log saved to file '" + first + "'.\n\n" + "a <new> line & more\n");
+    const std::string second = root + "/second.txt";
+    mw->save_logfile_to(second.c_str(), true);
+    EXPECT_EQ(read(second), cleared + "\n\nHTML log saved to file '" + first + "'.\n\n" + "a <new> line & more\n");
+    const std::string third = root + "/third.html";
+    mw->save_logfile_to(third.c_str(), false);
+    EXPECT_NE(read(third).find("<span class=\"byellow\">a &lt;new&gt; line &amp; more</span>"), std::string::npos);
 }
 
 TEST_F(LogSaving, NoNameAndOpenFailuresAreToldOnTheMainDisplay)
