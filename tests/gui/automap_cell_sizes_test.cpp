@@ -7,6 +7,7 @@
 // two colours and their number per room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

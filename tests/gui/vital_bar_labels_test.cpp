@@ -7,7 +7,7 @@
 
 #include <wx/frame.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
