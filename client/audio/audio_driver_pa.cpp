@@ -6,6 +6,7 @@
 #include "vesk_audio_base.h"
 
 static PaStream *audio_stream = nullptr;
+PaStreamCallback *audio_stream_callback = patestCallback;
 
 // quiet_device_probe reaches ALSA and JACK through the symbols PortAudio loaded
 // (dlsym on the running process), so the client links neither of them: a
@@ -128,7 +129,7 @@ int start_audio()
     parameters.sampleFormat = paInt16;
     parameters.suggestedLatency = info->defaultLowOutputLatency;
     parameters.hostApiSpecificStreamInfo = nullptr;
-    err = Pa_OpenStream(&audio_stream, nullptr, &parameters, 44100.0, 1024, paClipOff, patestCallback, nullptr);
+    err = Pa_OpenStream(&audio_stream, nullptr, &parameters, 44100.0, 1024, paClipOff, audio_stream_callback, nullptr);
     if (err != paNoError) {
         return start_failed("unable to open stream", err);
     }

@@ -53,4 +53,10 @@ int patestCallback(const void *input, void *output, unsigned long frame_count,
                    const PaStreamCallbackTimeInfo *time_info, PaStreamCallbackFlags status_flags,
                    void *user_data);
 
+// The function start_audio gives PortAudio for the stream's buffers:
+// patestCallback. A test may put its own in front of it (one that holds the
+// buffers back from patestCallback), so the order of a stop and the first
+// buffer is its choice rather than the scheduler's. Read by start_audio only.
+extern PaStreamCallback *audio_stream_callback;
+
 #endif
