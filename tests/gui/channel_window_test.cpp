@@ -266,6 +266,31 @@ TEST_F(ChannelWindow, TabImagesFollowTheirTable)
     switch_button_theme(0);
 }
 
+// A new button font of the same height changes no size, yet the tabs draw
+// their labels in it at once.
+TEST_F(ChannelWindow, TabsTakeANewButtonFontOfTheSameHeight)
+{
+    say("gossip", "g\n");
+    vesk_channel_button *tab = cw->tab_of(channel("(all)"));
+    const wxSize size = tab->GetSize();
+    const wxFont saved = *global_button_large_font;
+    wxFont bold = saved;
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    global_button_large_font->bulk_change_font(bold);
+    const int th = large_font_height();
+    cw->change_button_font();
+    vesk_bitmap got(size.x, size.y);
+    tab->repaint_dc(got);
+    const vesk_bitmap want = centred_label(size.x, size.y, "(all)", theme_color(3), theme_color(4));
+    global_button_large_font->bulk_change_font(saved);
+    cw->change_button_font();
+    ASSERT_EQ(th + 4, size.y) << "the bold font changed the height; the test needs one that does not";
+    EXPECT_EQ(tab->GetSize(), size);
+    for (int y = 2; y < size.y; y++)
+        for (int x = 2; x < size.x / 2; x++)  // left of the small page button
+            ASSERT_EQ(rgb_at(got, x, y), rgb_at(want, x, y)) << x << "," << y;
+}
+
 // The page buttons: the default image (also under the pointer) is colour 3
 // with a thin white border and a white line from (3, 3) to (w - 4, h - 4);
 // every other image colour 18 with light grey border and line from
