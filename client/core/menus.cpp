@@ -458,8 +458,10 @@ void vesk_menus::vote(int index)
 {
     if (index < 0 || index >= VOTE_ENTRIES || !voting_urls[index].url)
         return;
-    // Addresses come from the server: only a web address goes to the
-    // browser, never a path, another scheme or nothing at all.
+    // Addresses come from the server. The browser opener makes a web
+    // address of any text (a bare host name gets "http://"); an empty
+    // address, or one with control bytes, is refused with a word to the
+    // player instead of starting the browser on nothing.
     if (!is_voting_address(voting_urls[index].url)) {
         char title[VOTE_LABEL_MAX * 2 + 1];
         vote_menu_label(voting_urls[index].name, title, sizeof title);

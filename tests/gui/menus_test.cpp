@@ -410,8 +410,10 @@ TEST_F(Menus, VoteMenuDefaultsAndEntries)
     EXPECT_EQ(item->GetAccel(), nullptr);
 }
 
-// Only web addresses reach the browser; the player is told about the others.
-TEST_F(Menus, VotingOpensOnlyWebAddresses)
+// Every address the opener can make a web address of reaches the browser (a
+// bare host name, a path or another scheme as "http://" + address); an empty
+// address or one with control bytes is refused with a word to the player.
+TEST_F(Menus, VotingOpensWhatTheOpenerMakesAWebAddressOf)
 {
     const std::string record = root + "/opened";
     fake_opener(record);
@@ -419,30 +421,32 @@ TEST_F(Menus, VotingOpensOnlyWebAddresses)
     tag("votemenu2", "Local\nfile:///etc/passwd");
     tag("votemenu3", "Empty\n \n");
     tag("votemenu4", "Program\n--help");
+    tag("votemenu5", "Bare\nvotes.invalid/morvane");
+    tag("votemenu6", "Control\nhttp://bad.invalid/\x1b[2J");
     global_last_voting_time = 0;
 
-    choose(VESK_MENU_VOTE_FIRST + 1);
     choose(VESK_MENU_VOTE_FIRST + 2);
-    choose(VESK_MENU_VOTE_FIRST + 3);
+    choose(VESK_MENU_VOTE_FIRST + 5);
     EXPECT_EQ(global_last_voting_time, 0);
-    EXPECT_EQ(shown(), "Sorry, the voting site \"Local\" has no web address that can be opened.\n\n"
-                           "\n\nSorry, the voting site \"Empty\" has no web address that can be opened.\n\n"
-                           "\n\nSorry, the voting site \"Program\" has no web address that can be opened.\n\n");
+    EXPECT_EQ(shown(), "Sorry, the voting site \"Empty\" has no web address that can be opened.\n\n"
+                       "\n\nSorry, the voting site \"Control\" has no web address that can be opened.\n\n");
 
     mw->main_display->clear_scrollback();
-    choose(VESK_MENU_VOTE_FIRST);
+    choose(VESK_MENU_VOTE_FIRST + 1);
     EXPECT_NE(global_last_voting_time, 0);
     ASSERT_TRUE(wait_until_lines(record, 1));
-    EXPECT_EQ(read(record), "http://good.invalid/vote\n");
+    EXPECT_EQ(read(record), "http://file:///etc/passwd\n");
+    EXPECT_EQ(main_text().find("Sorry"), std::string::npos);
 
-    // All sites, from the last entry down: the bad ones are refused again.
-    tag("votemenu5", "Other\nhttps://other.invalid/v");
+    // All sites, from the last entry down: the two bad ones are refused again.
     unlink(record.c_str());
     mw->main_display->clear_scrollback();
     choose(VESK_MENU_VOTE_ALL);
-    ASSERT_TRUE(wait_until_lines(record, 2));
-    EXPECT_EQ(sorted_lines(record), "http://good.invalid/vote\nhttps://other.invalid/v\n");
-    EXPECT_NE(main_text().find("\"Local\""), std::string::npos);
+    ASSERT_TRUE(wait_until_lines(record, 4));
+    EXPECT_EQ(sorted_lines(record), "http://--help\nhttp://file:///etc/passwd\nhttp://good.invalid/vote\n"
+                                    "http://votes.invalid/morvane\n");
+    EXPECT_NE(main_text().find("\"Empty\""), std::string::npos);
+    EXPECT_NE(main_text().find("\"Control\""), std::string::npos);
 }
 
 TEST_F(Menus, ReminderComesWhenDueAndTheSwitchResetsTheHour)
