@@ -186,6 +186,10 @@ bool vesk_menus::logged_in_and_connected() const { return mw->logged_in && globa
 
 void vesk_menus::hyphen_line() { mw->display_write(hyphens); }
 
+// The menus' fixed lines take the command path like any other line (without
+// echo): it counts them as commands for the voting reminder's idle rule.
+void vesk_menus::send_line(const char *line) { mw->handle_async_control_command(line, 0); }
+
 void vesk_menus::run(int id)
 {
     vesk_main_window *display = mw->main_display;
@@ -404,7 +408,7 @@ void vesk_menus::web_link(int id)
 void vesk_menus::in_game_help(const char *line)
 {
     if (logged_in_and_connected()) {
-        socket_send_command(global_socket_fd, line);
+        send_line(line);
         return;
     }
     mw->display_set_default_colors();
@@ -421,7 +425,7 @@ void vesk_menus::in_game_help(const char *line)
 void vesk_menus::check_for_updates()
 {
     if (logged_in_and_connected()) {
-        socket_send_command(global_socket_fd, "update");
+        send_line("update");
         return;
     }
     mw->display_set_default_colors();
@@ -446,7 +450,7 @@ void vesk_menus::about()
     hyphen_line();
     mw->display_write("\n");
     if (logged_in_and_connected())
-        socket_send_command(global_socket_fd, "version");
+        send_line("version");
     else
         mw->display_write("\nUnable to retrieve server version.");
 }

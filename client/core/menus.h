@@ -61,6 +61,7 @@ private:
     void toggle_reminders();
 
     void hyphen_line();
+    void send_line(const char *line);
     bool logged_in_and_connected() const;
 
     vesk_mw *mw;

@@ -190,6 +190,42 @@ TEST_F(Menus, HandlersPerConnectionState)
     EXPECT_EQ(ansi_palette, ansi_palette_for_setting(0));
 }
 
+// The lines the menus send take the command path without echo: they count as
+// commands for the voting reminder (last_command_time) and are never echoed,
+// even with local echo on.
+TEST_F(Menus, MenuLinesTakeTheCommandPath)
+{
+    const struct {
+        int id;
+        const char *sent;
+    } rows[] = {
+        {MENU_BASIC_COMMANDS, "help\n"},
+        {MENU_MORE_COMMANDS, "help me\n"},
+        {MENU_CHECK_UPDATES, "update\n"},
+        {MENU_ABOUT, "version\n"},
+    };
+    QorinConfig::SetLocalEcho(1);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.sent);
+        enter(LOGGED_IN);
+        mw->last_command_time = 0;
+        const long before = (long)time(nullptr);
+        choose(r.id);
+        EXPECT_EQ(outgoing(), r.sent);
+        EXPECT_GE((long)mw->last_command_time, before);
+        EXPECT_EQ(main_text().find(">"), std::string::npos);  // no echo
+        mw->logged_in = 0;
+        global_socket_fd = -1;
+    }
+    // Not logged in, nothing is sent and nothing counts as a command.
+    enter(CONNECTED);
+    mw->last_command_time = 0;
+    choose(MENU_BASIC_COMMANDS);
+    EXPECT_EQ(outgoing(), "");
+    EXPECT_EQ((long)mw->last_command_time, 0);
+    global_socket_fd = -1;
+}
+
 // Connected, not logged in: "&Disconnect" drops the connection at once.
 TEST_F(Menus, DisconnectBeforeLoginNeedsNoDialog)
 {
