@@ -10,6 +10,7 @@
 #include <wx/fontdlg.h>
 #include <wx/menu.h>
 
+#include "hidden_menu_item.h"
 #include "main.h"
 #include "menu_tree.h"
 #include "socket.h"
@@ -117,6 +118,7 @@ void vesk_menus::build(wxMenuBar *menu_bar)
                 current = sub;
                 break;
             case MENU_ITEM_END:
+                add_unmarked_item(sub);
                 top->AppendSubMenu(sub, sub_label);
                 current = top;
                 break;
@@ -129,6 +131,25 @@ void vesk_menus::build(wxMenuBar *menu_bar)
 
     mark_from_settings();
     mw->Bind(wxEVT_MENU, &vesk_menus::on_menu, this, MENU_FIRST_ID, MENU_LAST_ID);
+}
+
+// The colour groups can show no mark at all (a stored theme code that is none
+// of the nine), but GTK always marks one item of a radio group. Each gets a
+// last radio item that is never seen: an empty label (no mnemonic), its
+// widget hidden (so keyboard navigation passes over it), and an id of its
+// own outside the menus' range, so choosing it, should it ever happen, runs
+// nothing. Marking it takes the mark off the nine.
+void vesk_menus::add_unmarked_item(wxMenu *sub)
+{
+    wxMenuItem **slot = nullptr;
+    if (sub->FindItem(MENU_BUTTON_COLOR_FIRST))
+        slot = &unmarked_button_color;
+    else if (sub->FindItem(MENU_BACKGROUND_COLOR_FIRST))
+        slot = &unmarked_background_color;
+    if (!slot)
+        return;
+    *slot = sub->AppendRadioItem(wxID_ANY, " ");
+    hide_menu_item_widget(*slot);
 }
 
 void vesk_menus::mark_switches()
@@ -155,9 +176,15 @@ void vesk_menus::mark_from_settings()
 
 void vesk_menus::check_radio(vesk_radio_group group, int value)
 {
-    const int id = bar ? radio_item_id(group, value) : 0;
+    if (!bar)
+        return;
+    const int id = radio_item_id(group, value);
     if (id)
         bar->Check(id, true);
+    else if (group == RADIO_BUTTON_THEME && unmarked_button_color)
+        unmarked_button_color->Check(true);
+    else if (group == RADIO_BACKGROUND_COLOR && unmarked_background_color)
+        unmarked_background_color->Check(true);
 }
 
 void vesk_menus::enable_items()
