@@ -7,10 +7,13 @@
 set -e
 PKGS="cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libcairo2-dev libx11-dev libxext-dev \
 portaudio19-dev libasound2-dev libvorbisidec-dev libogg-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool \
-imagemagick x11-apps xclip fonts-dejavu-core vorbis-tools sox"
+imagemagick x11-apps xclip fonts-dejavu-core vorbis-tools sox librsvg2-bin"
+# librsvg2-bin: rsvg-convert draws the PNG icons from the SVG at build time.
 # With --tests, also what only the tests need: clang for the fuzz programs,
-# dpkg-dev for building the Debian package.
-[ "$1" = "--tests" ] && PKGS="$PKGS clang libclang-rt-14-dev dpkg-dev"
+# dpkg-dev for building the Debian package, and the package's checkers
+# (lintian, desktop-file-validate from desktop-file-utils, appstreamcli
+# from appstream).
+[ "$1" = "--tests" ] && PKGS="$PKGS clang libclang-rt-14-dev dpkg-dev lintian desktop-file-utils appstream"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

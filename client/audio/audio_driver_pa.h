@@ -13,6 +13,10 @@
 // user-interface thread; the callback on PortAudio's thread.
 #include <portaudio.h>
 
+// The one line written to standard error when a start finds no output device
+// (the sound library's own probing messages are kept off the terminal).
+#define MORVANE_NO_AUDIO_DEVICE_LINE "morvane: no audio output device found; sounds are off"
+
 // 1 when the stream runs after the call; 0 when it could not be started and
 // also when output is already running or still starting.
 int start_audio();
@@ -24,8 +28,35 @@ void release_audio();
 // code are not shown or logged anywhere.
 void audio_fail(const char *where, const char *reason, int error);
 
+// Pa_Initialize probes every host API and device. On a machine without a
+// sound card (or without a running JACK server, as on most desktops) ALSA and
+// JACK then print dozens of error lines to the player's terminal through their
+// own handlers. While a quiet_device_probe lives, ALSA's error handler and
+// JACK's error and info functions drop their text; its destructor puts back
+// the handlers that were set before, so later messages show as usual.
+// Libraries that are not loaded are left alone.
+class quiet_device_probe {
+public:
+    quiet_device_probe();
+    ~quiet_device_probe();
+    quiet_device_probe(const quiet_device_probe &) = delete;
+    quiet_device_probe &operator=(const quiet_device_probe &) = delete;
+
+private:
+    typedef void (*jack_message_fn)(const char *);
+    void (*alsa_before)() = nullptr;  // ALSA's handler (variadic), as a plain function pointer
+    jack_message_fn jack_error_before = nullptr;
+    jack_message_fn jack_info_before = nullptr;
+};
+
 int patestCallback(const void *input, void *output, unsigned long frame_count,
                    const PaStreamCallbackTimeInfo *time_info, PaStreamCallbackFlags status_flags,
                    void *user_data);
+
+// The function start_audio gives PortAudio for the stream's buffers:
+// patestCallback. A test may put its own in front of it (one that holds the
+// buffers back from patestCallback), so the order of a stop and the first
+// buffer is its choice rather than the scheduler's. Read by start_audio only.
+extern PaStreamCallback *audio_stream_callback;
 
 #endif

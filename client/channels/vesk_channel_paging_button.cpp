@@ -3,21 +3,40 @@
 #include "borders.h"
 #include "vesk_theme.h"
 
-vesk_channel_paging_button::vesk_channel_paging_button(wxWindow *parent, const wxString &name)
-    : vesk_drawn_button(parent, "", name)
+vesk_channel_paging_button::vesk_channel_paging_button(wxWindow *parent, const wxString &name, int toggle_mode)
+    : vesk_button(parent, wxID_ANY, "", toggle_mode)
 {
+    SetName(name);
+    redraw_bitmaps();
 }
 
-void vesk_channel_paging_button::draw_state(vesk_bitmap &bitmap, int s)
+void vesk_channel_paging_button::redraw_bitmaps()
 {
-    const int w = bitmap.GetWidth(), h = bitmap.GetHeight();
-    if (s == 0) {
-        bitmap.Clear(theme_color(3));
-        draw_thin_border(bitmap, vesk_WHITE, w, h);
-        bitmap.DrawLine(3, 3, w - 4, h - 4, vesk_WHITE);
-    } else {
-        bitmap.Clear(theme_color(18));
-        draw_thin_border(bitmap, vesk_LIGHT_GREY, w, h);
-        bitmap.DrawLine(3, h - 4, w - 4, 3, vesk_LIGHT_GREY);
-    }
+    const int w = back_buffer().GetWidth(), h = back_buffer().GetHeight();
+    vesk_bitmap down(w, h);
+    draw_button_background(down, theme_color(THEME_HIGHLIGHT_FACE), theme_color(THEME_HIGHLIGHT_FACE), 0);
+    draw_thin_border(down, vesk_WHITE, w, h);
+    down.DrawLine(3, 3, w - 4, h - 4, vesk_WHITE);
+    set_image_default(down);
+    set_image_default_hover(down);
+
+    vesk_bitmap up(w, h);
+    draw_button_background(up, theme_color(THEME_TOGGLED_FACE), theme_color(THEME_TOGGLED_FACE), 0);
+    draw_thin_border(up, vesk_LIGHT_GREY, w, h);
+    up.DrawLine(3, h - 4, w - 4, 3, vesk_LIGHT_GREY);
+    set_image_clicked(up);
+    set_image_clicked_hover(up);
+    set_image_disabled(up);
+}
+
+void vesk_channel_paging_button::mouse_event_handler(wxMouseEvent &event)
+{
+    event.Skip();
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_ENTER_WINDOW)
+        hover = 1;
+    else if (type == wxEVT_LEAVE_WINDOW)
+        hover = 0;
+    else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
+        post_click_event();
 }

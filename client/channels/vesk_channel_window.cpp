@@ -46,8 +46,8 @@ vesk_channel_window::vesk_channel_window(wxWindow *parent) : vesk_transparent_wi
     blank->SetToolTip("There are no channels to display yet. When\nthere are, they will be displayed here.");
     blank->Hide();
 
-    page_button = new vesk_channel_paging_button(parent, "channel page button");
-    page_button->on_press = [this] { do_page_flip(); };
+    page_button = new vesk_channel_paging_button(parent, "channel page button", 1);
+    page_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { do_page_flip(); });
     page_button->Hide();
 }
 
@@ -87,18 +87,23 @@ vesk_channel *vesk_channel_window::find_or_create_channel(const char *name, int 
 
     auto v = std::make_unique<channel_views>();
     const wxString label(c->name.c_str(), wxConvISO8859_1);
-    v->tab = new vesk_channel_button(parent, c->name);
+    v->tab = new vesk_channel_button(parent, c->name.c_str());
     v->tab->Hide();
-    v->tab->on_press = [this, c] {
+    // Clicks arrive as posted events on the buttons themselves; a tab and its
+    // page button are destroyed with the channel, and their pending clicks
+    // with them. The page button's click is its own, not the tab's.
+    vesk_channel_button *tab = v->tab;
+    tab->Bind(wxEVT_BUTTON, [this, c, tab](wxCommandEvent &event) {
+        if (event.GetEventObject() != tab)
+            return;
         switch_tab(c->name.c_str());
-        if (channel_views *cv = views(c))
-            cv->tab->set_notify(false);
-    };
-    v->tab->page_button->on_press = [this, c] {
+        tab->set_notify(false);
+    });
+    tab->page_button->Bind(wxEVT_BUTTON, [this, c](wxCommandEvent &) {
         list.move_to_other_page(c);
         resize();
         show_handler(shown);
-    };
+    });
     v->display = new vesk_channel_display(parent, label, v->tab);
     v->display->Hide();
     v->display->change_font(global_font);
@@ -135,7 +140,7 @@ void vesk_channel_window::clear()
 void vesk_channel_window::do_page_flip()
 {
     list.page_flip();
-    page_button->set_state(list.page);
+    page_button->set_button_state(list.page);
     resize();
     show_handler(shown);
 }

@@ -37,7 +37,14 @@ public:
     void set_current_channel_scrolling(int on);
     void clear_mouse_selection();
     void change_font(vesk_font *font);
-    void change_button_font() { resize(); }
+    // The tab strip is sized from the large button font, and the tab labels
+    // are drawn in it: lay out again and re-render (a font of the same
+    // height changes no size).
+    void change_button_font()
+    {
+        resize();
+        change_theme();
+    }
     void clear_all_displays_changed_flag();
     void update_all_displays_changed_flag();
 

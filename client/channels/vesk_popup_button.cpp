@@ -2,16 +2,15 @@
 
 #include <wx/display.h>
 
-#include "borders.h"
-#include "vesk_theme.h"
 #include "vesk_popup_rules.h"
 #include "vesk_popup_window.h"
 
 vesk_popup_button::vesk_popup_button(wxWindow *parent, const std::string &name, vesk_popup_window *window,
                                      const vesk_popup_host *host)
-    : vesk_drawn_button(parent, name, "popup button"), window(window), host(host)
+    : vesk_button(parent, wxID_ANY, name.c_str(), 1), label(name), window(window), host(host)
 {
-    on_press = [this] { toggle_state(); };
+    SetName("popup button");
+    Bind(wxEVT_BUTTON, &vesk_popup_button::clicked_handler, this, GetId());
     if (window)
         window->button = this;
 }
@@ -37,12 +36,12 @@ void vesk_popup_button::toggle_state()
     if (window->IsShown()) {
         if (host && host->check_menu_item)
             host->check_menu_item(label, false);
-        set_state(0);
+        set_button_state(0);
         close_window();
     } else {
         if (host && host->check_menu_item)
             host->check_menu_item(label, true);
-        set_state(1);
+        set_button_state(1);
         send("qorinwindow open " + label);
         send(window->get_refresh_command());
         if (window->IsIconized())
@@ -68,7 +67,7 @@ void vesk_popup_button::close_window()
     send("qorinwindow close " + label);
     if (host && host->check_menu_item)
         host->check_menu_item(label, false);
-    set_state(0);
+    set_button_state(0);
     if (window)
         window->Hide();
 }
@@ -85,14 +84,6 @@ void vesk_popup_button::unlink_window(vesk_popup_window *w)
         window = nullptr;
 }
 
-// A toggle button: the highlighted look (triple 1) while up, the pressed
-// toggle look (triple 6) while its window is shown.
-void vesk_popup_button::draw_state(vesk_bitmap &bitmap, int s)
-{
-    const int base = s ? 17 : 2;
-    const vesk_color edge = theme_color(base), face = theme_color(base + 1),
-                     text = theme_color(base + 2);
-    bitmap.Clear(face);
-    draw_label(bitmap, text);
-    draw_thin_border(bitmap, edge, bitmap.GetWidth(), bitmap.GetHeight());
-}
+// The press has already flipped the button; opening or closing the window
+// sets its state for good.
+void vesk_popup_button::clicked_handler(wxCommandEvent &) { toggle_state(); }

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "vesk_drawn_button.h"
+#include "vesk_button.h"
 
 class vesk_font;
 class vesk_popup_window;
@@ -17,9 +17,12 @@ struct vesk_popup_host {
     std::function<void(int *w, int *h)> screen_size;
 };
 
-// A toggle button of the popup bar. It owns its window (destroying it with
-// itself); state 1 while the window is shown, 0 while hidden.
-class vesk_popup_button : public vesk_drawn_button {
+// A toggle button of the popup bar, labelled with its window's name: any
+// mouse button press flips it and opens or closes the window. It owns its
+// window (destroying it with itself); state 1 while the window is shown, 0
+// while hidden. The label shows the first 400 characters of the name; the
+// whole name is the window's key.
+class vesk_popup_button : public vesk_button {
 public:
     vesk_popup_button(wxWindow *parent, const std::string &name, vesk_popup_window *window,
                       const vesk_popup_host *host);
@@ -30,12 +33,12 @@ public:
     void change_window_font(vesk_font *font);
     void unlink_window(vesk_popup_window *window);
     vesk_popup_window *get_window() const { return window; }
-
-protected:
-    void draw_state(vesk_bitmap &bitmap, int state) override;
+    const std::string &get_label() const { return label; }
+    void clicked_handler(wxCommandEvent &event);
 
 private:
     void send(const std::string &line);
+    std::string label;
     vesk_popup_window *window;
     const vesk_popup_host *host;
 };

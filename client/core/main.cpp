@@ -582,6 +582,19 @@ void vesk_mw::socket_disconnect(const char *message)
     socket_clear_all_queues();
     global_socket_fd = -1;
 
+    // A new connection is a new stream: the server cannot end an "append",
+    // "divert" or "chdiv" it began on this one, and the popup displays an
+    // output target may point into are destroyed below. Text from here on
+    // (this notice, the next login prompt) belongs in the main display.
+    end_output_diversions();
+    // The dialogs ask about a connection that no longer exists; their Logoff
+    // would send to the disconnected command path, where "quit" ends the
+    // program.
+    if (quit_warning)
+        quit_warning->Hide();
+    if (disconnect_warning)
+        disconnect_warning->Hide();
+
     if (logged_in)
         input_window->get_line_edit()->swap_history(0);
     // A connection lost at the password prompt must not leave the input line
@@ -622,6 +635,15 @@ void vesk_mw::socket_disconnect(const char *message)
 
     resize();
     Refresh();
+}
+
+void vesk_mw::end_output_diversions()
+{
+    // A popup display diverted to has its updates suspended; it is about to
+    // be destroyed, so only the pointer matters.
+    output_target = main_display;
+    if (channel_diverted)
+        channel_undivert();
 }
 
 // ---------------------------------------------------------------------------

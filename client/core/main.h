@@ -130,6 +130,9 @@ public:
     // Connection (socket layer glue).
     void socket_connect(const char *port_text = nullptr);
     void socket_disconnect(const char *message);
+    // The main display becomes the output target again and a channel
+    // diversion ends (part of every disconnect).
+    void end_output_diversions();
     void socket_handler();
 
     // Stream parser sink.

@@ -343,6 +343,8 @@ void vesk_mw::config_cmd_process(const char *payload)
         break;
     case CONFIG_POPUP_BUTTONS:
         toggle(QorinConfig::SetPopupDisplay, true);
+        if (flash)
+            popup_manager->start_newbie_demo_mode_flashing();
         break;
     case CONFIG_DIRECTION_BUTTONS:
         toggle(QorinConfig::SetDirectionButton, false);

@@ -38,9 +38,14 @@ void vesk_button::draw_button_text(vesk_bitmap &bitmap, const char *text, const 
     if (!global_button_large_font || !text)
         return;
     const int w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    // Labels are single-byte server text: a byte of 128 or above shows as
+    // ".", as in the text panes (the glyphs cover 32..126 only).
     char shown[256];
-    int n = std::min(get_max_char_count(*global_button_large_font, text, w, h), 255);
-    memcpy(shown, text, static_cast<size_t>(n));
+    size_t len = 0;
+    for (; len < sizeof shown - 1 && text[len]; len++)
+        shown[len] = (static_cast<unsigned char>(text[len]) >= 128) ? '.' : text[len];
+    shown[len] = 0;
+    const int n = std::min(get_max_char_count(*global_button_large_font, shown, w, h), 255);
     shown[n] = 0;
     int tw = 0, th = 0;
     bitmap.GetTextSize(*global_button_large_font, shown, &tw, &th);

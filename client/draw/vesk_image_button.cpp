@@ -104,11 +104,16 @@ int vesk_image_button::animation_callback(int ms)
     return flash_animation_step(ms);
 }
 
-void vesk_image_button::post_click()
+void vesk_image_button::post_click_event()
 {
     wxCommandEvent click(wxEVT_BUTTON, GetId());
     click.SetEventObject(this);
     wxPostEvent(GetEventHandler(), click);
+}
+
+void vesk_image_button::post_click()
+{
+    post_click_event();
     if (vesk_button_click_sound)
         vesk_button_click_sound();
 }

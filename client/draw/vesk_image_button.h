@@ -38,8 +38,9 @@ public:
     void repaint_dc(vesk_bitmap &bitmap) override;
     int animation_callback(int ms) override;
 
-    // Pointer events: enter, leave and the buttons (see the .cpp).
-    void mouse_event_handler(wxMouseEvent &event);
+    // Pointer events: enter, leave and the buttons (see the .cpp). Buttons
+    // that answer the pointer in their own way (the channel tabs) override it.
+    virtual void mouse_event_handler(wxMouseEvent &event);
 
     // Clears the bitmap to `color`, then shades its edges (second colour unused).
     static void draw_button_background(vesk_bitmap &bitmap, const vesk_color &color, const vesk_color &second,
@@ -63,7 +64,11 @@ protected:
     int button_state = 0;
     int hover = 0;
 
+    // Posts the click (a wxEVT_BUTTON to the button itself), without a sound.
+    void post_click_event();
+
 private:
+    // The click with its sound.
     void post_click();
 };
 

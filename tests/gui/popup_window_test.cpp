@@ -97,12 +97,12 @@ TEST_F(PopupWindows, OpeningSendsOpenThenRefreshAndClosingSendsClose)
     b->toggle_state();
     EXPECT_EQ(take_outgoing(), "qorinwindow open who\nwho\n");
     EXPECT_TRUE(pm->find_window("who")->IsShown());
-    EXPECT_EQ(b->get_state(), 1);
+    EXPECT_EQ(b->get_button_state(), 1);
     EXPECT_TRUE(windows_menu()->IsChecked(VESK_POPUP_MENU_FIRST_ID));
     b->toggle_state();
     EXPECT_EQ(take_outgoing(), "qorinwindow close who\n");
     EXPECT_FALSE(pm->find_window("who")->IsShown());
-    EXPECT_EQ(b->get_state(), 0);
+    EXPECT_EQ(b->get_button_state(), 0);
     EXPECT_FALSE(windows_menu()->IsChecked(VESK_POPUP_MENU_FIRST_ID));
     // The close box closes it the same way; the window lives on.
     b->toggle_state();
@@ -289,7 +289,7 @@ TEST_F(PopupWindows, BadPayloadTable)
 namespace {
 
 // Every pixel of a button as it draws itself.
-std::vector<unsigned int> button_pixels(vesk_drawn_button *b, int width, int height)
+std::vector<unsigned int> button_pixels(vesk_button *b, int width, int height)
 {
     vesk_bitmap bitmap(width, height);
     b->repaint_dc(bitmap);
@@ -305,7 +305,7 @@ TEST_F(PopupWindows, LongNameShowsItsFirstLettersOnTheButton)
     create("inventory");
     create("invent");
     create("who");
-    auto button = [&](const std::string &name) -> vesk_drawn_button * {
+    auto button = [&](const std::string &name) -> vesk_button * {
         for (vesk_popup_button *b : pm->bar_buttons())
             if (b->get_label() == name)
                 return b;
