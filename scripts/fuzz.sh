@@ -13,7 +13,8 @@
 #
 # fuzz_session (the whole client in one window) runs under an Xvfb of its
 # own and is much slower per input than the parser programs: with FUZZ_RUNS
-# it runs FUZZ_SESSION_RUNS inputs instead (default below, about two minutes
+# it runs FUZZ_SESSION_RUNS inputs instead (default below: the practice-traffic
+# seeds take about a third of a second each, so about two minutes
 # on the CI machine) unless FUZZ_RUNS asks for fewer. Every program first
 # replays its regression inputs (fuzz/regressions/<name>/), once each.
 set -e
@@ -57,7 +58,7 @@ for t in $targets; do
         # slow growth of the input length would keep it at 4 bytes for
         # thousands of runs at this speed.
         extra="-detect_leaks=0 -len_control=0"
-        session_runs=${FUZZ_SESSION_RUNS:-2500}
+        session_runs=${FUZZ_SESSION_RUNS:-300}
         if [ -n "$runs" ] && [ "$runs" -gt "$session_runs" ]; then
             runs=$session_runs
         fi
