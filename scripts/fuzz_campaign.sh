@@ -12,7 +12,7 @@
 # build-fuzz/budget-<name>/: log.txt (the main log), findings/ (crash-*,
 # timeout-*, oom-* inputs), pid; new inputs join build-fuzz/corpus/<name>/,
 # seeded from fuzz/corpus/<name>/. Stop it early with
-# kill "$(cat build-fuzz/budget-<name>/pid)".
+# kill -- -"$(cat build-fuzz/budget-<name>/pid)" (its process group).
 #
 # tally: executions, coverage (cov: edges, ft: features), corpus size and
 # findings so far, read from the log.
@@ -42,8 +42,10 @@ start)
         TMPDIR=/dev/shm
         export TMPDIR
     fi
+    # A process group of its own (setsid), so one kill ends the fuzzer, its
+    # workers and the Xvfb: kill -- -"$(cat $dir/pid)".
     ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        nohup $display "build-fuzz/$program" $extra -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+        setsid nohup $display "build-fuzz/$program" $extra -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -max_total_time=$((hours * 3600)) -max_len=16384 -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$dir/findings/" "build-fuzz/corpus/$name" $seeds >"$dir/log.txt" 2>&1 &
     echo $! >"$dir/pid"
@@ -52,7 +54,7 @@ start)
 tally)
     log="$dir/log.txt"
     [ -f "$log" ] || { echo "no campaign log at $log"; exit 1; }
-    # Fork mode's status lines: "#EXECS: cov: N ft: N corp: N exec/s: N oom/timeout/crash: a/b/c time: Ns ..."
+    # Fork mode's status lines: "#EXECS: cov: N ft: N corp: N exec/s N oom/timeout/crash: a/b/c time: Ns ..."
     last=$(grep -a -E '^#[0-9]+: cov:' "$log" | tail -n 1)
     if [ -z "$last" ]; then
         # (a run without fork mode: "#EXECS <event> cov: N ft: N corp: N/size ...")
@@ -64,7 +66,7 @@ tally)
     echo "executions:   ${final:-${execs:-0}}${final:+ (finished)}"
     echo "coverage:     $(printf '%s\n' "$last" | grep -o 'cov: [0-9]*' || echo '?'), $(printf '%s\n' "$last" | grep -o 'ft: [0-9]*' || echo '?')"
     echo "corpus:       $(printf '%s\n' "$last" | grep -o 'corp: [0-9/a-zA-Z]*' || echo '?')"
-    echo "rate:         $(printf '%s\n' "$last" | grep -o 'exec/s: [0-9]*' || echo '?')"
+    echo "rate:         $(printf '%s\n' "$last" | grep -o 'exec/s:* [0-9]*' || echo '?')"
     echo "elapsed:      $(printf '%s\n' "$last" | grep -o 'time: [0-9]*s' || echo '?')"
     echo "o/t/c:        $(printf '%s\n' "$last" | grep -o 'oom/timeout/crash: [0-9/]*' || echo '-')"
     n=$(ls "$dir/findings" 2>/dev/null | wc -l)
