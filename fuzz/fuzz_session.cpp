@@ -33,7 +33,8 @@
 // clock (ping times, login times, the voting reminder's day count) and the
 // tick counter of the voting reminder. MORVANE_FUZZ_FRESH_WINDOW=1 builds a
 // new window for every input instead (slow; to rule the reset out when a
-// finding does not reproduce).
+// finding does not reproduce). MORVANE_FUZZ_PROFILE=1 prints, every 100
+// inputs, the milliseconds each spent starting, in its steps and in the reset.
 //
 // Runs under Xvfb (scripts/fuzz.sh starts one); stops by itself like every
 // libFuzzer program.
