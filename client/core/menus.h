@@ -37,6 +37,7 @@ private:
     void on_menu(wxCommandEvent &event);
     void mark_from_settings();
     void mark_switches();
+    void add_find_item();
 
     // "&File"
     void connect();
