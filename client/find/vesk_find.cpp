@@ -57,6 +57,18 @@ bool vesk_find::stale(const vesk_text_layout &layout) const
     return layout.clear_count() != clears;
 }
 
+bool vesk_find::equal_part(const char *text, const char *part, size_t length) const
+{
+    if (!fold)
+        return memcmp(text, part, length) == 0;
+    const unsigned char *t = reinterpret_cast<const unsigned char *>(text);
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(part);
+    for (size_t i = 0; i < length; i++)
+        if (lower(t[i]) != p[i])
+            return false;
+    return true;
+}
+
 bool vesk_find::equal_at(const char *text) const
 {
     if (!fold)
@@ -112,50 +124,37 @@ void vesk_find::find_in(const char *text, size_t length, std::vector<size_t> &st
 // Matches that start at places from `from` up to (not including) `limit`,
 // reading on past the limit as far as such a match can reach, but never past
 // the record that was the newest when the search started. A match that runs
-// over the seam between two records is found at the seam: the bytes of the
-// current line before the seam (at most needle length - 1, kept with the
-// places they came from) are searched together with the start of the next
-// record.
+// over the seam between two records is followed as an open match: a place
+// near the end of a record where the text so far equals the start of the
+// needle, carried into the next records until it completes or fails.
 void vesk_find::scan(const vesk_text_layout &layout, uint64_t from, uint64_t limit, std::vector<uint64_t> &out)
 {
     const size_t k = needle.size();
-    struct segment {
-        uint64_t record;
-        unsigned byte;
-        size_t length;
-    };
-    std::string tail;
-    std::vector<segment> segments;
-    std::string joined;
-    std::vector<size_t> starts;
+    const unsigned char first = static_cast<unsigned char>(needle[0]);
+    // Letters compared with their case bit set when case is ignored (as in
+    // find_in); equal_part settles it.
+    const unsigned char first_case = (fold && is_letter(first)) ? 0x20 : 0;
+    std::vector<open_match> &now = open_now, &next = open_next;
+    now.clear();
+    std::vector<size_t> &starts = found_starts;
     uint64_t record = vesk_text_layout::place_record(from);
     unsigned byte = vesk_text_layout::place_byte(from);
-    size_t past = 0; // bytes read at or after the limit
     for (;;) {
         const vesk_textctrl_chunk *chunk = layout.raw_record(record);
         const unsigned length = chunk->length;
         const char *text = chunk->text + byte;
         const size_t n = length > byte ? length - byte : 0;
 
-        if (!tail.empty() && n > 0) {
-            joined.assign(tail);
-            joined.append(text, std::min(n, k - 1));
-            starts.clear();
-            find_in(joined.data(), joined.size(), starts);
-            for (size_t s : starts) {
-                if (s >= tail.size())
-                    break;
-                size_t at = s;
-                for (const segment &g : segments) {
-                    if (at < g.length) {
-                        uint64_t place = vesk_text_layout::raw_place(g.record, g.byte + static_cast<unsigned>(at));
-                        if (place < limit)
-                            out.push_back(place);
-                        break;
-                    }
-                    at -= g.length;
-                }
-            }
+        next.clear();
+        for (const open_match &m : now) {
+            size_t want = k - m.matched;
+            size_t take = std::min(want, n);
+            if (!equal_part(text, needle.data() + m.matched, take))
+                continue;
+            if (take == want)
+                out.push_back(m.place);
+            else
+                next.push_back({m.place, m.matched + take});
         }
         starts.clear();
         find_in(text, n, starts);
@@ -165,41 +164,19 @@ void vesk_find::scan(const vesk_text_layout &layout, uint64_t from, uint64_t lim
                 break;
             out.push_back(place);
         }
-
-        if (vesk_text_layout::place_record(limit) == record) {
-            unsigned at = std::max(byte, vesk_text_layout::place_byte(limit));
-            past += length > at ? length - at : 0;
-        } else if (vesk_text_layout::raw_place(record, byte) >= limit)
-            past += n;
+        // Starts in the last k - 1 bytes that run past the record's end.
+        for (size_t s = n >= k ? n - k + 1 : 0; s < n; s++) {
+            if ((static_cast<unsigned char>(text[s]) | first_case) != first ||
+                !equal_part(text + s, needle.data(), n - s))
+                continue;
+            uint64_t place = vesk_text_layout::raw_place(record, byte + static_cast<unsigned>(s));
+            if (place < limit)
+                next.push_back({place, n - s});
+        }
+        now.swap(next);
         bool reached = vesk_text_layout::raw_place(record, length) >= limit;
-        if (record == end_record || (reached && past + 1 >= k))
+        if (record == end_record || (reached && now.empty()))
             break;
-
-        // The tail: this line's bytes so far, at most k - 1 of them.
-        const void *lf = n ? memrchr(text, '\n', n) : nullptr;
-        size_t keep_from = 0;
-        if (lf) {
-            tail.clear();
-            segments.clear();
-            keep_from = static_cast<size_t>(static_cast<const char *>(lf) - text) + 1;
-        }
-        if (n - keep_from >= k - 1) {
-            tail.clear();
-            segments.clear();
-            keep_from = n - (k - 1);
-        }
-        if (n > keep_from) {
-            tail.append(text + keep_from, n - keep_from);
-            segments.push_back({record, byte + static_cast<unsigned>(keep_from), n - keep_from});
-        }
-        while (tail.size() > k - 1) {
-            size_t drop = std::min(tail.size() - (k - 1), segments.front().length);
-            tail.erase(0, drop);
-            segments.front().byte += static_cast<unsigned>(drop);
-            segments.front().length -= drop;
-            if (segments.front().length == 0)
-                segments.erase(segments.begin());
-        }
         record = layout.raw_next_record(chunk, record);
         byte = 0;
     }

@@ -63,6 +63,17 @@ private:
     void scan(const vesk_text_layout &layout, uint64_t from, uint64_t limit, std::vector<uint64_t> &out);
     void find_in(const char *text, size_t length, std::vector<size_t> &starts) const;
     bool equal_at(const char *text) const;
+    bool equal_part(const char *text, const char *part, size_t length) const;
+
+    // A match begun near the end of a record: its first byte's place and
+    // how many of the needle's bytes it has matched so far.
+    struct open_match {
+        uint64_t place;
+        size_t matched;
+    };
+    // Scratch space reused by every slice.
+    std::vector<open_match> open_now, open_next;
+    std::vector<size_t> found_starts;
 
     std::string needle; // folded to lower case when case is ignored
     bool fold = true;

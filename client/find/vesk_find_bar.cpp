@@ -43,6 +43,12 @@ vesk_find_bar::vesk_find_bar(wxWindow *parent, vesk_find_host *find_host)
                                 wxDefaultValidator, "find in channel");
     row->Add(in_channel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     SetSizer(row);
+    // The input line's colours: the main window's black would swallow the
+    // labels.
+    SetBackgroundColour(wxColour(64, 64, 64));
+    for (wxWindow *w : GetChildren())
+        if (w != query)
+            w->SetForegroundColour(*wxWHITE);
     Hide();
 
     query->Bind(wxEVT_TEXT, [this](wxCommandEvent &) { text_changed(); });
