@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "vesk_channel_display.h"
 #include "vesk_channel_window.h"
 #include "vesk_find_bar.h"
 #include "vesk_main_window.h"
@@ -21,6 +22,19 @@ public:
         if (!channel)
             return mw->main_display;
         return mw->channel_window ? mw->channel_window->current_display() : nullptr;
+    }
+    bool find_display_exists(vesk_ansi_display *display) override
+    {
+        if (display == mw->main_display)
+            return true;
+        if (!mw->channel_window)
+            return false;
+        if (display == mw->channel_window->get_blank_display())
+            return true;
+        for (const vesk_channel &c : mw->channel_window->channels().channels())
+            if (mw->channel_window->display_of(&c) == display)
+                return true;
+        return false;
     }
     void find_bar_layout() override { mw->resize(); }
     void find_bar_closed() override { transfer_focus_main(mw); }

@@ -82,6 +82,8 @@ void vesk_find_bar::close()
 {
     if (!IsShown())
         return;
+    if (display && !host->find_display_exists(display))
+        display = nullptr;
     Hide();
     host->find_bar_layout();
     // Handing the focus back may deliver the display's pending size event,
@@ -127,10 +129,28 @@ void vesk_find_bar::restore_display()
 
 void vesk_find_bar::switch_changed()
 {
+    if (display && !host->find_display_exists(display))
+        display = nullptr;
     release_display();
     take_display(host->find_display(in_channel->GetValue()));
     start_search();
     query->SetFocus();
+}
+
+// Keeps the search on the display the switch names: the current channel tab
+// may have changed or gone, and a cleared store makes the search start again.
+void vesk_find_bar::follow_target()
+{
+    if (display && !host->find_display_exists(display))
+        display = nullptr; // gone with its channel: nothing to put back
+    vesk_ansi_display *want = host->find_display(in_channel->GetValue());
+    if (display != want) {
+        release_display();
+        take_display(want);
+        start_search();
+    } else if (display && find.stale(*display->get_textctrl())) {
+        start_search();
+    }
 }
 
 void vesk_find_bar::text_changed()
@@ -182,7 +202,10 @@ void vesk_find_bar::show_status()
 
 void vesk_find_bar::tick(int budget_ms)
 {
-    if (!IsShown() || !display || find.done())
+    if (!IsShown())
+        return;
+    follow_target();
+    if (!display || find.done())
         return;
     vesk_textctrl *text = display->get_textctrl();
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget_ms);
@@ -199,6 +222,7 @@ void vesk_find_bar::key_down(wxKeyEvent &event)
 {
     int code = event.GetKeyCode();
     bool newer = event.ShiftDown();
+    follow_target();
     vesk_textctrl *text = display ? display->get_textctrl() : nullptr;
     switch (code) {
     case WXK_RETURN:

@@ -20,6 +20,9 @@ public:
     // The display searched: the main display, or the channel window's current
     // channel (null when there is none).
     virtual vesk_ansi_display *find_display(bool channel) = 0;
+    // Whether a display the bar searched still exists (a channel's display
+    // goes with its channel).
+    virtual bool find_display_exists(vesk_ansi_display *display) = 0;
     // The bar was shown or hidden: lay the window out again.
     virtual void find_bar_layout() = 0;
     // The bar closed: the keyboard focus goes back to the input line.
@@ -58,6 +61,7 @@ public:
     void key_down(wxKeyEvent &event);
 
 private:
+    void follow_target();
     void text_changed();
     void switch_changed();
     void start_search();

@@ -335,3 +335,42 @@ TEST_F(FindBar, FileMenuHasFindAfterClearScrollback)
     mw->ProcessWindowEvent(chosen);
     EXPECT_TRUE(mw->find_bar->IsShown());
 }
+
+// The searched channel goes away (the channels are cleared) and the main
+// display is cleared: the bar lets go of what is gone and searches again.
+TEST_F(FindBar, ClearedChannelsAndScrollbackAreLetGo)
+{
+    mw->logged_in = 1;
+    QorinConfig::SetChannelWindow(1);
+    QorinConfig::SetChannelDupe(0);
+    tag("chdiv", "gossip");
+    feed("Bob gossips: the dragon is back\r\n");
+    bare("chudiv");
+    feed("a dragon in the main text\r\n");
+    mw->open_find_bar();
+    bar()->channel_switch()->SetValue(true);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, bar()->channel_switch()->GetId());
+    toggled.SetEventObject(bar()->channel_switch());
+    toggled.SetInt(1);
+    bar()->channel_switch()->ProcessWindowEvent(toggled);
+    type("dragon");
+    EXPECT_EQ(bar()->status(), "1 of 1");
+    mw->channel_window->clear();
+    bar()->tick();
+    EXPECT_EQ(bar()->target(), mw->channel_window->current_display());
+    EXPECT_EQ(bar()->status(), "not found") << "the blank tab has no dragon";
+    key(WXK_RETURN);
+
+    bar()->channel_switch()->SetValue(false);
+    toggled.SetInt(0);
+    bar()->channel_switch()->ProcessWindowEvent(toggled);
+    EXPECT_EQ(bar()->status(), "1 of 1");
+    mw->main_display->clear_scrollback();
+    feed("no such word\r\n");
+    bar()->tick();
+    EXPECT_EQ(bar()->status(), "not found") << "searched again after the clear";
+    EXPECT_FALSE(mw->main_display->get_textctrl()->has_find_highlight() &&
+                 mw->main_display->get_textctrl()->find_highlight_range().active);
+    key(WXK_ESCAPE);
+    EXPECT_TRUE(mw->main_display->scrolling_enabled());
+}
