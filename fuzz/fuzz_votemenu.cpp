@@ -1,9 +1,12 @@
 // "votemenuN" tags: the number after "votemenu" and the payload (title, line
 // feed, address), split at the first NUL byte. Invariants: an entry only for
-// 1..8, its menu label without control bytes and within its length, and no
-// address handed on unless it is a plain web address.
+// 1..8, its menu label without control bytes and within its length, no
+// address handed on that is empty or has control bytes, and what the browser
+// opener gets from an accepted address is a web address.
 #include <cstring>
+#include <strings.h>
 
+#include "browser_address.h"
 #include "fuzz_support.h"
 #include "vote_rules.h"
 
@@ -22,9 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const char *p = label; *p; ++p)
             FUZZ_CHECK(static_cast<unsigned char>(*p) >= 32 && *p != 127);
         if (is_voting_address(entry.address)) {
-            FUZZ_CHECK(!strncasecmp(entry.address, "http://", 7) || !strncasecmp(entry.address, "https://", 8));
+            FUZZ_CHECK(entry.address[0] != 0);
             for (const char *p = entry.address; *p; ++p)
-                FUZZ_CHECK(*p > 32 && *p < 127);
+                FUZZ_CHECK(static_cast<unsigned char>(*p) >= 32 && *p != 127);
+            Buffer opened;
+            web_address_for_opener(entry.address, opened);
+            FUZZ_CHECK(!strncasecmp(opened.c_str(), "http://", 7) || !strncasecmp(opened.c_str(), "https://", 8) ||
+                       !strncasecmp(opened.c_str(), "ftp://", 6));
         }
     }
     return 0;

@@ -21,11 +21,15 @@ std::string first_word(const std::string &text, std::string *rest)
     return word;
 }
 
+// The player's own line: on its channel, and added to their own journal.
 void chat_line(const practice_chat_io &io, const std::string &channel, const std::string &line)
 {
     io.raw(practice_channel_open(channel));
     io.text(line + "\r\n");
     io.raw(practice_channel_close());
+    io.raw(practice_append_open("journal"));
+    io.text(line + "\r\n");
+    io.raw(practice_append_close());
 }
 
 } // namespace
@@ -38,7 +42,7 @@ std::string practice_window_definitions()
         "who\nWho is playing\n50 12\nwho\n",
         "score\nScore sheet\n44 10\nscore\nnoscroll",
         "inventory\nInventory\n40 12\ninventory\n",
-        "journal\nJournal of what you heard\n60 15\n\nmenuonly",
+        "journal\nJournal of what was said\n60 15\n\nmenuonly",
     };
     for (const char *d : defs)
         out += std::string(";swindow_create;") + d + ";ewindow_create;";

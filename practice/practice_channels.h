@@ -11,8 +11,9 @@
 //             "qorinwindow open NAME" / "qorinwindow close NAME" and sends the
 //             window's refresh command, whose answer replaces the window's
 //             text: ";sdivert;NAME;edivert;" TEXT ";tundivert;"
-//   journal   every chat line the player hears is added to the journal
-//             window with ";sappend;journal;eappend;" TEXT ";tunappend;"
+//   journal   every chat line the player says or hears is added to the
+//             journal window with ";sappend;journal;eappend;" TEXT
+//             ";tunappend;" (the window's text grows; divert replaces it)
 //
 // Text goes through the server's own text sender (which doubles semicolons);
 // the tags here are built by these functions.

@@ -11,16 +11,23 @@
 //
 // and it reads lines ending in "\n" (a "\r" before it is ignored, telnet
 // commands from telnet programs are skipped). The client's own lines are
-// understood: the hello line "_qorin UUID VERSION" (ignored), "qorinping"
-// (answered with the "event" tag "qorinpong") and "qorinstatus ..." (ignored).
+// understood: the hello line "_qorin UUID VERSION" (the identifier is kept
+// for the login), "qorinping" (answered with the "event" tag "qorinpong"),
+// "qorinstatus ..." (ignored) and "scan -qorin" (keypad 5: what lies around).
 //
 // Tags sent while playing, as the game sends them:
 //   "login"   NAME                       once the password was given
+//   "uuid"    32 hex digits              right after "login", when the hello
+//             line brought no identifier or the client's own default one
+//             ("DFLT..."): the installation's identifier, which the client
+//             keeps and sends in its next hello line
 //   "hp"      HP HPMAX MANA MANAMAX MV MVMAX   after every command and on change
 //   "dirs"    "on" XY                    on arrival in a room: the exit set,
 //             10 bits (0 north, 1 north-east, 2 east, 3 south-east, 4 south,
 //             5 south-west, 6 west, 7 north-west, 8 up, 9 down) as two
-//             characters 'A' + (bits 5..9) and 'A' + (bits 0..4)
+//             characters 'A' + (bits 5..9) and 'A' + (bits 0..4);
+//             "off" while the player rests (no walking until "stand"), and
+//             the room's "on" XY again when they stand up
 //   "enemyhp" PERCENT NAME               each round of a fight; bare at its end
 //   "xpp"     V1 V2                      experience (tenths of a percent) after a kill
 //   "config"  WORD ACTION                the tutorial's steps point out the panes
@@ -147,6 +154,8 @@ struct session {
     long next_regen = 0;
     long next_sky = 0;
     size_t tutorial_step = 0;  // the next step "tutorial" shows
+    std::string identifier;    // from the client's hello line
+    bool resting = false;      // lying down: no walking, faster healing
     practice_popups popups;  // popup windows the client has open
 };
 
@@ -238,6 +247,28 @@ void send_login(session &s)
     send_tag(s, "login", s.name);
 }
 
+// A client that has no identifier from the game yet (none in its hello line,
+// or its own default "DFLT...") gets one: 32 lowercase hex digits.
+void send_identifier(session &s)
+{
+    if (!s.identifier.empty() && s.identifier.compare(0, 4, "DFLT") != 0)
+        return;
+    static unsigned long long state = 0;
+    if (state == 0) {
+        timespec t;
+        clock_gettime(CLOCK_REALTIME, &t);
+        state = (unsigned long long)t.tv_sec * 1000000007ULL ^ (unsigned long long)t.tv_nsec ^
+                ((unsigned long long)getpid() << 32);
+    }
+    std::string id;
+    for (int i = 0; i < 32; i++) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        id += "0123456789abcdef"[(state >> 59) & 15];
+    }
+    s.identifier = id;
+    send_tag(s, "uuid", id);
+}
+
 // The answer to the client's ping.
 void send_pong(session &s)
 {
@@ -254,7 +285,7 @@ void send_vitals(session &s)
 
 void send_icons(session &s)
 {
-    const bool resting = !s.enemy && (s.hp < s.hp_max || s.mv < s.mv_max);
+    const bool resting = !s.enemy && (s.resting || s.hp < s.hp_max || s.mv < s.mv_max);
     send_tag(s, "icons", practice_icons_payload(s.enemy != nullptr, resting));
 }
 
@@ -423,6 +454,10 @@ void move(session &s, int direction)
 {
     const practice_room &here = world.rooms[s.room];
     int to = here.exits[direction];
+    if (s.resting) {
+        send_text(s, "You are resting. Stand up first.\r\n");
+        return;
+    }
     if (to < 0) {
         if (walkfail_code(direction) >= 0)
             send_tag(s, "walkfail", std::to_string(walkfail_code(direction)));
@@ -527,9 +562,10 @@ void regenerate(session &s)
     if (s.enemy || (s.hp >= s.hp_max && s.mana >= s.mana_max && s.mv >= s.mv_max)) {
         return;
     }
-    s.hp = s.hp + 4 > s.hp_max ? s.hp_max : s.hp + 4;
-    s.mana = s.mana + 2 > s.mana_max ? s.mana_max : s.mana + 2;
-    s.mv = s.mv + 3 > s.mv_max ? s.mv_max : s.mv + 3;
+    const int k = s.resting ? 2 : 1;
+    s.hp = s.hp + 4 * k > s.hp_max ? s.hp_max : s.hp + 4 * k;
+    s.mana = s.mana + 2 * k > s.mana_max ? s.mana_max : s.mana + 2 * k;
+    s.mv = s.mv + 3 * k > s.mv_max ? s.mv_max : s.mv + 3 * k;
     send_vitals(s);
     send_icons(s);
 }
@@ -611,6 +647,65 @@ std::string score_text(const session &s)
            std::to_string(s.kills) + "\r\n  Room: " + world.rooms[s.room].name + "\r\n";
 }
 
+// Lying down: walking is impossible until the player stands, so the
+// direction buttons are switched off ("dirs off", the exit set kept) and on
+// again with the room's exits.
+void lie_down(session &s)
+{
+    if (s.enemy) {
+        send_text(s, "Not while you are fighting!\r\n");
+        return;
+    }
+    if (s.resting) {
+        send_text(s, "You are already resting.\r\n");
+        return;
+    }
+    s.resting = true;
+    send_tag(s, "dirs", "off");
+    send_text(s, "You lie down and rest. (\"stand\" gets you up again.)\r\n");
+    send_icons(s);
+}
+
+void stand_up(session &s)
+{
+    if (!s.resting) {
+        send_text(s, "You are already standing.\r\n");
+        return;
+    }
+    s.resting = false;
+    send_text(s, "You stand up.\r\n");
+    send_exits(s, world.rooms[s.room]);
+    send_icons(s);
+}
+
+// Who or what is in room r, seen by s: its monster and the other players.
+std::string room_company(const session &s, int r)
+{
+    std::string out;
+    const practice_monster *m = world.monster_in(r);
+    if (m)
+        out = m->name;
+    for (const session &other : sessions) {
+        if (&other != &s && other.state == PLAYING && other.room == r)
+            out += (out.empty() ? "" : ", ") + other.name;
+    }
+    return out.empty() ? "nobody" : out;
+}
+
+// "scan" (keypad 5 sends "scan -qorin"): here and one room each way.
+void scan(session &s)
+{
+    const practice_room &here = world.rooms[s.room];
+    std::string text = "You scan your surroundings.\r\n  here: " + room_company(s, s.room) + "\r\n";
+    for (int d = 0; d < DIR_COUNT; d++) {
+        const int to = here.exits[d];
+        if (to >= 0)
+            text += std::string("  ") + practice_direction_name(d) + ", " + world.rooms[to].name + ": " +
+                    room_company(s, to) + "\r\n";
+    }
+    send_text(s, text);
+}
+
 void play_command(session &s, const std::string &line)
 {
     std::string rest;
@@ -624,6 +719,7 @@ void play_command(session &s, const std::string &line)
     if (menu == PRACTICE_REPLY || menu == PRACTICE_RECALL) {
         send_text(s, menu_reply);
         if (menu == PRACTICE_RECALL) {
+            s.resting = false;  // the new room's exits come with it
             s.room = world.start;
             send_room(s);
         }
@@ -652,6 +748,14 @@ void play_command(session &s, const std::string &line)
             }
         }
         practice_popup_show(s.popups, "who", list, chat_io(s));
+    } else if (word == "scan") {
+        scan(s);
+    } else if (word == "rest" || word == "sleep") {
+        lie_down(s);
+    } else if (word == "stand" || word == "wake") {
+        stand_up(s);
+    } else if ((word == "kill" || word == "k") && s.resting) {
+        send_text(s, "You are resting. Stand up first.\r\n");
     } else if (word == "kill" || word == "k") {
         std::string ignored;
         start_fight(s, first_word(rest, &ignored));
@@ -690,7 +794,12 @@ void handle_line(session &s, std::string line)
         line.pop_back();
     }
     // Lines the client sends on its own, in any state.
-    if (line.compare(0, 7, "_qorin ") == 0 || line.compare(0, 12, "qorinstatus ") == 0) {
+    if (line.compare(0, 7, "_qorin ") == 0) {
+        const size_t start = line.find_first_not_of(' ', 7);
+        s.identifier = start == std::string::npos ? "" : line.substr(start, line.find(' ', start) - start);
+        return;
+    }
+    if (line.compare(0, 12, "qorinstatus ") == 0) {
         return;
     }
     if (line.compare(0, 12, "qorinwindow ") == 0) {
@@ -729,6 +838,7 @@ void handle_line(session &s, std::string line)
         s.state = PLAYING;
         s.room = world.start;
         send_login(s);
+        send_identifier(s);
         for (const auto &vote : practice_vote_tags())
             send_tag(s, vote.first.c_str(), vote.second);
         practice_buttons_after_login(tag_sender(s));

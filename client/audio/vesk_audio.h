@@ -47,7 +47,6 @@ public:
 
 private:
     int remaining = 661;
-    int total = 661;
     int limit = 8192;
     int step = 74;
     short value = 0;

@@ -592,8 +592,7 @@ void QorinConfig::SetButtonTheme(int v)
     if (!c || c->current_theme == v)
         return;
     c->current_theme = v;
-    if (is_theme_code(v))
-        UI_CALL(check_radio_item(RADIO_BUTTON_THEME, v));
+    UI_CALL(check_radio_item(RADIO_BUTTON_THEME, v));
     UI_CALL(global_change_theme(0));
     mark_status_report_due();
 }
@@ -604,8 +603,7 @@ void QorinConfig::SetBackgroundColor(int v)
     if (!c || c->current_background_theme == v)
         return;
     c->current_background_theme = v;
-    if (is_theme_code(v))
-        UI_CALL(check_radio_item(RADIO_BACKGROUND_COLOR, v));
+    UI_CALL(check_radio_item(RADIO_BACKGROUND_COLOR, v));
     UI_CALL(global_change_theme(1));
     mark_status_report_due();
 }
@@ -735,10 +733,9 @@ void QorinConfig::RefreshThemes()
 {
     vesk_settings_ui *ui = get_ui();
     if (ui) {
-        if (is_theme_code(GetButtonTheme()))
-            ui->check_radio_item(RADIO_BUTTON_THEME, GetButtonTheme());
-        if (is_theme_code(GetBackgroundColor()))
-            ui->check_radio_item(RADIO_BACKGROUND_COLOR, GetBackgroundColor());
+        // Any code: one that is none of the nine leaves its group unmarked.
+        ui->check_radio_item(RADIO_BUTTON_THEME, GetButtonTheme());
+        ui->check_radio_item(RADIO_BACKGROUND_COLOR, GetBackgroundColor());
         int style = GetBackgroundStyle();
         if (style >= 0 && style <= 4)
             ui->check_radio_item(RADIO_BACKGROUND_STYLE, style);

@@ -73,7 +73,9 @@ public:
     virtual ~vesk_settings_ui() {}
 
     virtual void check_menu_item(vesk_check_item item, int on) = 0;
-    // Called only for values that have an item in the group.
+    // Called only for values that have an item in the group, except in the
+    // two colour groups: there any code comes, and one that is none of the
+    // nine codes leaves the group without a marked item.
     virtual void check_radio_item(vesk_radio_group group, int value) = 0;
 
     // 1 once the main window has created its panes.

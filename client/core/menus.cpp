@@ -10,6 +10,7 @@
 #include <wx/fontdlg.h>
 #include <wx/menu.h>
 
+#include "hidden_menu_item.h"
 #include "main.h"
 #include "menu_tree.h"
 #include "socket.h"
@@ -117,6 +118,7 @@ void vesk_menus::build(wxMenuBar *menu_bar)
                 current = sub;
                 break;
             case MENU_ITEM_END:
+                add_unmarked_item(sub);
                 top->AppendSubMenu(sub, sub_label);
                 current = top;
                 break;
@@ -146,6 +148,25 @@ void vesk_menus::add_find_item()
     mw->Bind(wxEVT_MENU, [this](wxCommandEvent &) { mw->open_find_bar(); }, MENU_FIND);
 }
 
+// The colour groups can show no mark at all (a stored theme code that is none
+// of the nine), but GTK always marks one item of a radio group. Each gets a
+// last radio item that is never seen: an empty label (no mnemonic), its
+// widget hidden (so keyboard navigation passes over it), and an id of its
+// own outside the menus' range, so choosing it, should it ever happen, runs
+// nothing. Marking it takes the mark off the nine.
+void vesk_menus::add_unmarked_item(wxMenu *sub)
+{
+    wxMenuItem **slot = nullptr;
+    if (sub->FindItem(MENU_BUTTON_COLOR_FIRST))
+        slot = &unmarked_button_color;
+    else if (sub->FindItem(MENU_BACKGROUND_COLOR_FIRST))
+        slot = &unmarked_background_color;
+    if (!slot)
+        return;
+    *slot = sub->AppendRadioItem(wxID_ANY, " ");
+    hide_menu_item_widget(*slot);
+}
+
 void vesk_menus::mark_switches()
 {
     for (const setting_switch &s : switches)
@@ -170,9 +191,15 @@ void vesk_menus::mark_from_settings()
 
 void vesk_menus::check_radio(vesk_radio_group group, int value)
 {
-    const int id = bar ? radio_item_id(group, value) : 0;
+    if (!bar)
+        return;
+    const int id = radio_item_id(group, value);
     if (id)
         bar->Check(id, true);
+    else if (group == RADIO_BUTTON_THEME && unmarked_button_color)
+        unmarked_button_color->Check(true);
+    else if (group == RADIO_BACKGROUND_COLOR && unmarked_background_color)
+        unmarked_background_color->Check(true);
 }
 
 void vesk_menus::enable_items()
@@ -200,6 +227,10 @@ void vesk_menus::on_menu(wxCommandEvent &event)
 bool vesk_menus::logged_in_and_connected() const { return mw->logged_in && global_socket_fd != -1; }
 
 void vesk_menus::hyphen_line() { mw->display_write(hyphens); }
+
+// The menus' fixed lines take the command path like any other line (without
+// echo): it counts them as commands for the voting reminder's idle rule.
+void vesk_menus::send_line(const char *line) { mw->handle_async_control_command(line, 0); }
 
 void vesk_menus::run(int id)
 {
@@ -419,7 +450,7 @@ void vesk_menus::web_link(int id)
 void vesk_menus::in_game_help(const char *line)
 {
     if (logged_in_and_connected()) {
-        socket_send_command(global_socket_fd, line);
+        send_line(line);
         return;
     }
     mw->display_set_default_colors();
@@ -436,7 +467,7 @@ void vesk_menus::in_game_help(const char *line)
 void vesk_menus::check_for_updates()
 {
     if (logged_in_and_connected()) {
-        socket_send_command(global_socket_fd, "update");
+        send_line("update");
         return;
     }
     mw->display_set_default_colors();
@@ -461,7 +492,7 @@ void vesk_menus::about()
     hyphen_line();
     mw->display_write("\n");
     if (logged_in_and_connected())
-        socket_send_command(global_socket_fd, "version");
+        send_line("version");
     else
         mw->display_write("\nUnable to retrieve server version.");
 }
@@ -473,8 +504,10 @@ void vesk_menus::vote(int index)
 {
     if (index < 0 || index >= VOTE_ENTRIES || !voting_urls[index].url)
         return;
-    // Addresses come from the server: only a web address goes to the
-    // browser, never a path, another scheme or nothing at all.
+    // Addresses come from the server. The browser opener makes a web
+    // address of any text (a bare host name gets "http://"); an empty
+    // address, or one with control bytes, is refused with a word to the
+    // player instead of starting the browser on nothing.
     if (!is_voting_address(voting_urls[index].url)) {
         char title[VOTE_LABEL_MAX * 2 + 1];
         vote_menu_label(voting_urls[index].name, title, sizeof title);

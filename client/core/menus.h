@@ -13,6 +13,7 @@
 class vesk_mw;
 class wxMenu;
 class wxMenuBar;
+class wxMenuItem;
 
 class vesk_menus : public wxEvtHandler {
 public:
@@ -23,9 +24,14 @@ public:
     // Colors" shows and binds the items' commands on the main window.
     void build(wxMenuBar *bar);
 
-    // Marks the radio item of value in group; a value without an item marks
-    // nothing.
+    // Marks the radio item of value in group. In the two colour groups a
+    // code without an item takes the mark off all nine (the group's hidden
+    // item carries it); in the other groups such a value changes nothing.
     void check_radio(vesk_radio_group group, int value);
+
+    // The hidden items of the "Button Colors" and "Background Colors" groups.
+    wxMenuItem *unmarked_button_color = nullptr;
+    wxMenuItem *unmarked_background_color = nullptr;
     // The map size items work only while the automap is on; every check item
     // shows its setting again.
     void enable_items();
@@ -38,6 +44,7 @@ private:
     void mark_from_settings();
     void mark_switches();
     void add_find_item();
+    void add_unmarked_item(wxMenu *sub);
 
     // "&File"
     void connect();
@@ -62,6 +69,7 @@ private:
     void toggle_reminders();
 
     void hyphen_line();
+    void send_line(const char *line);
     bool logged_in_and_connected() const;
 
     vesk_mw *mw;

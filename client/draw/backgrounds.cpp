@@ -96,8 +96,11 @@ void paint_background_style(vesk_bitmap &bitmap, int w, int h, int style)
 
 int background_extent(int window, int stored)
 {
-    const int v = std::max(std::max(window, stored), 0);
-    return (v & ~255) + 256;
+    // The window's size is rounded first and only then compared with the
+    // stored one: rounding the larger of the two would add another 256 to an
+    // already rounded bitmap at every theme change.
+    const int rounded = (std::max(window, 0) & ~255) + 256;
+    return std::max(rounded, stored);
 }
 
 vesk_logo_placement place_logo(int layout, int w, int h, int lw, int lh, int tw, int th)

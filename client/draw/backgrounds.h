@@ -26,9 +26,11 @@ void paint_circles_background(vesk_bitmap &bitmap, int w, int h);
 void paint_background_style(vesk_bitmap &bitmap, int w, int h, int style);
 
 // The bitmap's size along one axis for a window of `window` pixels and a
-// stored bitmap of `stored` (-1 when there is none): the larger of the two,
-// rounded down to a multiple of 256, plus 256. So the bitmap never shrinks
-// and always has slack: 500 -> 512, 512 -> 768, 1000 -> 1024, 1030 -> 1280.
+// stored bitmap of `stored` (-1 when there is none): the window's size
+// rounded down to a multiple of 256, plus 256, or the stored size when that
+// is larger. So the bitmap always has slack (500 -> 512, 512 -> 768,
+// 1000 -> 1024, 1030 -> 1280), never shrinks, and a rebuild for a new style
+// or colour at the same window size keeps its size.
 int background_extent(int window, int stored);
 
 // Where the logo (lw x lh) and the web address under it (tw x th) go in a

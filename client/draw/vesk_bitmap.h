@@ -23,8 +23,8 @@ public:
     vesk_bitmap &operator=(const vesk_bitmap &other);
     ~vesk_bitmap() override;
 
-    int GetWidth() const { return wxBitmap::GetWidth(); }
-    int GetHeight() const { return wxBitmap::GetHeight(); }
+    int GetWidth() const override { return wxBitmap::GetWidth(); }
+    int GetHeight() const override { return wxBitmap::GetHeight(); }
 
     void Clear(const vesk_color &color);
     void DrawPixel(int x, int y, const vesk_color &color);

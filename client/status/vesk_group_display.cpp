@@ -87,6 +87,11 @@ void vesk_group_display::draw_bar(vesk_bitmap &bitmap, const vesk_color &body, c
     const vesk_color frame = centre_line ? vesk_color(128, 128, 128) : vesk_color(64, 64, 64);
     if (centre_line)
         bitmap.DrawLine(x + 1, y - 1 + h / 2, x + w - 2, y - 1 + h / 2, frame);
+    // An empty bar (fill 0) shows no body at all. Drawn like any other fill,
+    // its body's corners would come the wrong way round (x and x - 1), and
+    // the rectangle fill, which orders its corners, and the line, which
+    // includes both ends, would leave a one-pixel sliver of body and edge
+    // colour: a member at 0 would look like one with a little left.
     if (mode == 1) {
         // Docked column: fills from the left.
         if (fill > 0) {

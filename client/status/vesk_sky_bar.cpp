@@ -74,16 +74,16 @@ void vesk_sky_bar::repaint_dc(vesk_bitmap &bitmap)
         bitmap.DrawXGradientRectangle(W - W / 8, 0, W - 1, H, sky_colour, glow);
     }
 
-    if (sky.star_level > 0) {
-        const int s = dim ? sky.star_level / 2 : sky.star_level;
-        for (const star &st : stars) {
-            const int x = wrap((int)(W * st.x * 2) + scroll);
-            if (x >= W)
-                continue;
-            const vesk_color c(std::max(s * st.red / B, sky.r), std::max(s * st.green / B, sky.g),
-                               std::max(s * st.blue / B, sky.b));
-            bitmap.DrawPixel(x, (int)(st.y * H * 2), c);
-        }
+    // Stars are drawn at every level: in daylight (level 0) each is a pixel
+    // of plain sky colour, which shows only where it falls on a glow.
+    const int s = dim ? sky.star_level / 2 : sky.star_level;
+    for (const star &st : stars) {
+        const int x = wrap((int)(W * st.x * 2) + scroll);
+        if (x >= W)
+            continue;
+        const vesk_color c(std::max(s * st.red / B, sky.r), std::max(s * st.green / B, sky.g),
+                           std::max(s * st.blue / B, sky.b));
+        bitmap.DrawPixel(x, (int)(st.y * H * 2), c);
     }
 
     const int R = H / 5, cy = H / 2;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 
 int parse_votemenu(const char *number_text, const char *payload, vesk_votemenu_entry *out)
@@ -56,17 +55,10 @@ void vote_menu_label(const char *title, char *out, size_t size)
 
 int is_voting_address(const char *address)
 {
-    if (!address)
-        return 0;
-    static const char *const schemes[] = {"http://", "https://"};
-    size_t skip = 0;
-    for (const char *scheme : schemes)
-        if (strncasecmp(address, scheme, strlen(scheme)) == 0)
-            skip = strlen(scheme);
-    if (!skip || !address[skip] || address[skip] == '/')
+    if (!address || !*address)
         return 0;
     for (const char *p = address; *p; p++)
-        if ((unsigned char)*p <= 32 || (unsigned char)*p >= 127)
+        if ((unsigned char)*p < 32 || (unsigned char)*p == 127)
             return 0;
     return 1;
 }

@@ -40,9 +40,11 @@ enum { VOTE_LABEL_MAX = 80 };
 // the title are used.
 void vote_menu_label(const char *title, char *out, size_t size);
 
-// 1 when address may be handed to the browser: "http://" or "https://" (any
-// letter case) followed by a host, and only printable ASCII without blanks.
-// Anything else (empty, another scheme, a local path) is refused.
+// 1 when address may be handed to the browser: anything but an empty
+// address or one with control bytes (below 32, and 127). The browser opener
+// makes a web address of the rest (an address without an http, https or ftp
+// scheme is taken as a host name and gets "http://" in front), so a path or
+// another scheme never reaches another program.
 int is_voting_address(const char *address);
 
 // What the reminder check looks at, all in seconds since the epoch.

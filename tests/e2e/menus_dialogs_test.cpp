@@ -166,14 +166,14 @@ TEST_F(MenusEndToEnd, EveryMenuThroughItsMnemonics)
 
     // "&Vote" > the server's own site.
     ASSERT_TRUE(server.send_tag(0, "votemenu1", "Practice Vote\nhttp://127.0.0.1:1/vote"));
-    ASSERT_TRUE(server.send_tag(0, "votemenu2", "Local File\nfile:///etc/passwd"));
+    ASSERT_TRUE(server.send_tag(0, "votemenu2", "No Address\n \n"));
     ASSERT_TRUE(server.send_tag(0, "votemenu3", "Third\nhttp://127.0.0.1:1/third"));
     ASSERT_TRUE(keys({"alt+v", "Down", "Return"}));
     EXPECT_TRUE(wait_for_opened("http://127.0.0.1:1/vote")) << read_file(opened);
     ASSERT_TRUE(keys({"alt+v", "Down", "Down", "Return"}));
     ASSERT_TRUE(keys({"alt+h", "b"}));
     ASSERT_TRUE(server.wait_for_line_equal(0, "help", wait_ms, from));
-    // Only the chosen site went to the browser; the file address was refused.
+    // Only the chosen site went to the browser; the empty address was refused.
     EXPECT_EQ(read_file(opened), "http://127.0.0.1:1/?qorin\nhttp://127.0.0.1:1/vote\n");
 
     vesk_test_image image;

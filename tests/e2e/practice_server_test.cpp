@@ -316,7 +316,7 @@ TEST(PracticeServer, ChannelsAndPopupWindows)
     ann.say("Ann\nsecret\n");
     ASSERT_TRUE(ann.expect(";slogin;Ann;elogin;"));
     ASSERT_TRUE(ann.expect(";swindow_create;who\nWho is playing\n50 12\nwho\n;ewindow_create;"));
-    ASSERT_TRUE(ann.expect(";swindow_create;journal\nJournal of what you heard\n60 15\n\nmenuonly;ewindow_create;"));
+    ASSERT_TRUE(ann.expect(";swindow_create;journal\nJournal of what was said\n60 15\n\nmenuonly;ewindow_create;"));
     player bob(server.port);
     bob.say("Bob\nsecret\n");
     ASSERT_TRUE(bob.expect(";slogin;Bob;elogin;"));
@@ -344,6 +344,80 @@ TEST(PracticeServer, ChannelsAndPopupWindows)
     for (size_t at = ann.seen.find(";sdivert;"); at != std::string::npos; at = ann.seen.find(";sdivert;", at + 1))
         diverts++;
     EXPECT_EQ(diverts, 1u);
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
+// The identifier: a client with its own default one ("DFLT...") gets one
+// from the game right after the login; a client that has one keeps it.
+TEST(PracticeServer, IdentifierForClientsWithoutOne)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player fresh(server.port);
+    fresh.say("_qorin DFLT0123456789abcdef0123456789ab 0.989-mac-dev-7\nEda\nsecret\n");
+    ASSERT_TRUE(fresh.expect(";slogin;Eda;elogin;;suuid;"));
+    const std::string id = fresh.seen.substr(fresh.mark, 32);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    EXPECT_TRUE(fresh.expect(id + ";euuid;"));
+
+    // A second client, no hello line at all: an identifier of its own.
+    player bare(server.port);
+    bare.say("Fay\nsecret\n");
+    ASSERT_TRUE(bare.expect(";slogin;Fay;elogin;;suuid;"));
+    EXPECT_NE(bare.seen.substr(bare.mark, 32), id);
+
+    player known(server.port);
+    known.say("_qorin " + id + " 0.989-mac-dev-7\nGus\nsecret\nlook\n");
+    ASSERT_TRUE(known.expect(";slogin;Gus;elogin;"));
+    ASSERT_TRUE(known.expect("Village Square"));
+    EXPECT_EQ(known.seen.find(";suuid;"), std::string::npos);
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
+// Keypad 5's "scan -qorin": here and one room each way, with who is there.
+// Resting switches the direction buttons off ("dirs off") until the player
+// stands; the room's exits come back with them.
+TEST(PracticeServer, ScanAndRestingWithoutWalking)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player p(server.port);
+    p.say("Hal\nsecret\n");
+    ASSERT_TRUE(p.expect(";slogin;Hal;elogin;"));
+    ASSERT_TRUE(p.expect(";sdirs;on CV;edirs;"));
+    p.say("scan -qorin\n");
+    EXPECT_TRUE(p.expect("You scan your surroundings.\r\n  here: nobody\r\n  north, North Road: nobody\r\n"));
+    EXPECT_TRUE(p.expect("  south, The Old Well: a giant rat\r\n"));
+    EXPECT_EQ(p.seen.find("Huh?"), std::string::npos);
+
+    p.say("rest\n");
+    EXPECT_TRUE(p.expect(";sdirs;off;edirs;"));
+    EXPECT_TRUE(p.expect("You lie down and rest."));
+    p.say("north\n");
+    EXPECT_TRUE(p.expect("You are resting. Stand up first."));
+    p.say("kill rat\n");
+    EXPECT_TRUE(p.expect("You are resting. Stand up first."));
+    p.say("stand\n");
+    EXPECT_TRUE(p.expect("You stand up.\r\n;sdirs;on CV;edirs;"));
+    p.say("north\n");
+    EXPECT_TRUE(p.expect("North Road"));
+    EXPECT_TRUE(server.stop_cleanly());
+}
+
+// What the player says goes to their own journal too, with "append" (which
+// adds to the window's text, where "divert" replaces it).
+TEST(PracticeServer, OwnLinesAreAppendedToTheJournal)
+{
+    practice_process server;
+    ASSERT_TRUE(server.start());
+    player p(server.port);
+    p.say("Ida\nsecret\n");
+    ASSERT_TRUE(p.expect(";slogin;Ida;elogin;"));
+    p.say("say hello there\n");
+    EXPECT_TRUE(p.expect(";schdiv;say;echdiv;\x1b[0m\x1b[32mYou say 'hello there'\x1b[0m\r\n;tchudiv;"
+                         ";sappend;journal;eappend;\x1b[0m\x1b[32mYou say 'hello there'\x1b[0m\r\n;tunappend;"));
+    p.say("gossip hi all\n");
+    EXPECT_TRUE(p.expect(";sappend;journal;eappend;\x1b[0m\x1b[35mYou gossip 'hi all'\x1b[0m\r\n;tunappend;"));
     EXPECT_TRUE(server.stop_cleanly());
 }
 

@@ -28,15 +28,14 @@ TEST(Backgrounds, ExtentRule)
     const int rows[][3] = {
         // window, stored, expected
         {500, -1, 512}, {512, -1, 768}, {1000, -1, 1024}, {700, -1, 768}, {1030, 1024, 1280},
-        {760, 768, 1024}, {0, -1, 256},  {100, 1280, 1536},
+        {760, 768, 768},  {700, 768, 768}, {1000, 1024, 1024}, {0, -1, 256},  {100, 1280, 1280},
     };
     for (const auto &r : rows)
         EXPECT_EQ(background_extent(r[0], r[1]), r[2]) << r[0] << " with " << r[1];
 }
 
-// 1000 x 700 gets 1024 x 768; 1020 x 760 keeps it; 1030 wide makes 1280 x 1024
-// (the height is taken from the stored 768 and gets its slack too); shrinking
-// never makes a smaller bitmap.
+// 1000 x 700 gets 1024 x 768; 1020 x 760 keeps it; 1030 wide makes 1280 x 768;
+// shrinking never makes a smaller bitmap, not even when forced.
 TEST(Backgrounds, RebuiltOnlyWhenTheWindowOutgrowsIt)
 {
     reset_theme(1, 1);
@@ -51,11 +50,33 @@ TEST(Backgrounds, RebuiltOnlyWhenTheWindowOutgrowsIt)
     EXPECT_EQ(bg.bitmap(), first);
     EXPECT_EQ(bg.redraw(1030, 760, BG_STYLE_MAZE2, 1, 0), 1);
     EXPECT_EQ(bg.width, 1280);
-    EXPECT_EQ(bg.height, 1024);
+    EXPECT_EQ(bg.height, 768);
     EXPECT_EQ(bg.redraw(300, 200, BG_STYLE_MAZE2, 1, 0), 0);
     EXPECT_EQ(bg.redraw(300, 200, BG_STYLE_MAZE2, 1, 1), 1);  // forced: rebuilt, still never smaller
-    EXPECT_EQ(bg.width, 1536);
-    EXPECT_EQ(bg.height, 1280);
+    EXPECT_EQ(bg.width, 1280);
+    EXPECT_EQ(bg.height, 768);
+}
+
+// Colour and style changes rebuild the bitmap at the window's size: a dozen
+// theme changes at 1000 x 700 leave it 1024 x 768 (each once added 256 each
+// way), and so does a forced rebuild.
+TEST(Backgrounds, ThemeChangesNeverGrowTheBitmap)
+{
+    vesk_frame_background bg;
+    const int colours[] = {0, 1, 2, 40, 50, 60, 70, 80, 90, 0, 1, 2};
+    int style = BG_STYLE_NONE;
+    for (int colour : colours) {
+        reset_theme(1, colour);
+        EXPECT_EQ(bg.redraw(1000, 700, style, colour, 0), 1) << colour;
+        EXPECT_EQ(bg.width, 1024) << colour;
+        EXPECT_EQ(bg.height, 768) << colour;
+        style = (style + 1) % 5;
+    }
+    EXPECT_EQ(bg.redraw(1000, 700, style, 2, 1), 1);
+    EXPECT_EQ(bg.bitmap()->GetWidth(), 1024);
+    EXPECT_EQ(bg.bitmap()->GetHeight(), 768);
+    EXPECT_EQ(bg.builds, 13);
+    reset_theme(1, 1);
 }
 
 TEST(Backgrounds, StyleOrColourChangeRebuilds)

@@ -190,6 +190,42 @@ TEST_F(Menus, HandlersPerConnectionState)
     EXPECT_EQ(ansi_palette, ansi_palette_for_setting(0));
 }
 
+// The lines the menus send take the command path without echo: they count as
+// commands for the voting reminder (last_command_time) and are never echoed,
+// even with local echo on.
+TEST_F(Menus, MenuLinesTakeTheCommandPath)
+{
+    const struct {
+        int id;
+        const char *sent;
+    } rows[] = {
+        {MENU_BASIC_COMMANDS, "help\n"},
+        {MENU_MORE_COMMANDS, "help me\n"},
+        {MENU_CHECK_UPDATES, "update\n"},
+        {MENU_ABOUT, "version\n"},
+    };
+    QorinConfig::SetLocalEcho(1);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.sent);
+        enter(LOGGED_IN);
+        mw->last_command_time = 0;
+        const long before = (long)time(nullptr);
+        choose(r.id);
+        EXPECT_EQ(outgoing(), r.sent);
+        EXPECT_GE((long)mw->last_command_time, before);
+        EXPECT_EQ(main_text().find(">"), std::string::npos);  // no echo
+        mw->logged_in = 0;
+        global_socket_fd = -1;
+    }
+    // Not logged in, nothing is sent and nothing counts as a command.
+    enter(CONNECTED);
+    mw->last_command_time = 0;
+    choose(MENU_BASIC_COMMANDS);
+    EXPECT_EQ(outgoing(), "");
+    EXPECT_EQ((long)mw->last_command_time, 0);
+    global_socket_fd = -1;
+}
+
 // Connected, not logged in: "&Disconnect" drops the connection at once.
 TEST_F(Menus, DisconnectBeforeLoginNeedsNoDialog)
 {
@@ -410,8 +446,10 @@ TEST_F(Menus, VoteMenuDefaultsAndEntries)
     EXPECT_EQ(item->GetAccel(), nullptr);
 }
 
-// Only web addresses reach the browser; the player is told about the others.
-TEST_F(Menus, VotingOpensOnlyWebAddresses)
+// Every address the opener can make a web address of reaches the browser (a
+// bare host name, a path or another scheme as "http://" + address); an empty
+// address or one with control bytes is refused with a word to the player.
+TEST_F(Menus, VotingOpensWhatTheOpenerMakesAWebAddressOf)
 {
     const std::string record = root + "/opened";
     fake_opener(record);
@@ -419,30 +457,32 @@ TEST_F(Menus, VotingOpensOnlyWebAddresses)
     tag("votemenu2", "Local\nfile:///etc/passwd");
     tag("votemenu3", "Empty\n \n");
     tag("votemenu4", "Program\n--help");
+    tag("votemenu5", "Bare\nvotes.invalid/morvane");
+    tag("votemenu6", "Control\nhttp://bad.invalid/\x1b[2J");
     global_last_voting_time = 0;
 
-    choose(VESK_MENU_VOTE_FIRST + 1);
     choose(VESK_MENU_VOTE_FIRST + 2);
-    choose(VESK_MENU_VOTE_FIRST + 3);
+    choose(VESK_MENU_VOTE_FIRST + 5);
     EXPECT_EQ(global_last_voting_time, 0);
-    EXPECT_EQ(shown(), "Sorry, the voting site \"Local\" has no web address that can be opened.\n\n"
-                           "\n\nSorry, the voting site \"Empty\" has no web address that can be opened.\n\n"
-                           "\n\nSorry, the voting site \"Program\" has no web address that can be opened.\n\n");
+    EXPECT_EQ(shown(), "Sorry, the voting site \"Empty\" has no web address that can be opened.\n\n"
+                       "\n\nSorry, the voting site \"Control\" has no web address that can be opened.\n\n");
 
     mw->main_display->clear_scrollback();
-    choose(VESK_MENU_VOTE_FIRST);
+    choose(VESK_MENU_VOTE_FIRST + 1);
     EXPECT_NE(global_last_voting_time, 0);
     ASSERT_TRUE(wait_until_lines(record, 1));
-    EXPECT_EQ(read(record), "http://good.invalid/vote\n");
+    EXPECT_EQ(read(record), "http://file:///etc/passwd\n");
+    EXPECT_EQ(main_text().find("Sorry"), std::string::npos);
 
-    // All sites, from the last entry down: the bad ones are refused again.
-    tag("votemenu5", "Other\nhttps://other.invalid/v");
+    // All sites, from the last entry down: the two bad ones are refused again.
     unlink(record.c_str());
     mw->main_display->clear_scrollback();
     choose(VESK_MENU_VOTE_ALL);
-    ASSERT_TRUE(wait_until_lines(record, 2));
-    EXPECT_EQ(sorted_lines(record), "http://good.invalid/vote\nhttps://other.invalid/v\n");
-    EXPECT_NE(main_text().find("\"Local\""), std::string::npos);
+    ASSERT_TRUE(wait_until_lines(record, 4));
+    EXPECT_EQ(sorted_lines(record), "http://--help\nhttp://file:///etc/passwd\nhttp://good.invalid/vote\n"
+                                    "http://votes.invalid/morvane\n");
+    EXPECT_NE(main_text().find("\"Empty\""), std::string::npos);
+    EXPECT_NE(main_text().find("\"Control\""), std::string::npos);
 }
 
 TEST_F(Menus, ReminderComesWhenDueAndTheSwitchResetsTheHour)

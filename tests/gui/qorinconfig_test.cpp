@@ -772,8 +772,11 @@ TEST_F(ConfigTest, SettersStoreActAndMarkTheReport)
          "radio layout 0; layout_change"},
         {"ButtonTheme", QorinConfig::SetButtonTheme, QorinConfig::GetButtonTheme, 1, 1, 40,
          "radio button_theme 40; theme 0"},
+        // An unknown code goes to the menus too: it takes the mark off the group.
         {"ButtonTheme unknown code", QorinConfig::SetButtonTheme, QorinConfig::GetButtonTheme, 1, 1,
-         41, "theme 0"},
+         41, "radio button_theme 41; theme 0"},
+        {"BackgroundColor unknown code", QorinConfig::SetBackgroundColor, QorinConfig::GetBackgroundColor, 1, 1,
+         5, "radio background_color 5; theme 1"},
         {"BackgroundColor", QorinConfig::SetBackgroundColor, QorinConfig::GetBackgroundColor, 1, 1,
          80, "radio background_color 80; theme 1"},
         {"BackgroundStyle", QorinConfig::SetBackgroundStyle, QorinConfig::GetBackgroundStyle, 1, 1,

@@ -115,25 +115,28 @@ TEST(VoteMenuLabel, ControlBytesAmpersandsAndLength)
     EXPECT_STREQ(small, "&&&&");
 }
 
-TEST(VotingAddress, OnlyWebAddressesGoToTheBrowser)
+TEST(VotingAddress, RefusesOnlyEmptyAddressesAndControlBytes)
 {
     const std::pair<const char *, int> rows[] = {
         {"http://www.topmudsites.com/vote-ostrel.html", 1},
         {"HTTPS://example.org/v?mud=Morvane&x=1", 1},
         {"http://127.0.0.1:8080/", 1},
+        // The opener makes web addresses of these ("http://" in front).
+        {"www.example.com", 1},
+        {"file:///etc/passwd", 1},
+        {"/usr/bin/xterm", 1},
+        {"javascript:alert(1)", 1},
+        {"--help", 1},
+        {"ftp://example.com/", 1},
+        {"http://", 1},
+        {"http://a b", 1},
+        {"http://a/\xe9", 1},
+        // Refused: nothing to open, or control bytes.
         {"", 0},
-        {"http://", 0},
-        {"http:///etc/passwd", 0},
-        {"file:///etc/passwd", 0},
-        {"/usr/bin/xterm", 0},
-        {"www.example.com", 0},
-        {"javascript:alert(1)", 0},
-        {"ftp://example.com/", 0},
-        {"http://a b", 0},
         {"http://a/\x01", 0},
+        {"\x1b[31mhttp://a/", 0},
         {"http://a/\x7f", 0},
-        {"http://a/\xe9", 0},
-        {"--help", 0},
+        {"http://a/\t", 0},
     };
     for (auto &r : rows)
         EXPECT_EQ(is_voting_address(r.first), r.second) << r.first;
