@@ -6,6 +6,7 @@
 // (menus.cpp) and the quit and disconnect warnings (dialogs.cpp).
 
 #include "main.h"
+#include "vesk_find_bar.h"
 
 #include <chrono>
 #include <cstdio>
@@ -85,6 +86,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     create_button_bars();
     create_status_panes();
     create_channel_panes(this);
+    create_find_bar();
     // The other panes are created here, in this order, as each becomes part
     // of the client: popup manager, channel window, group display (also given to the main display,
     // then hidden), status display, status bar (hidden), the floating automap
@@ -196,6 +198,8 @@ void vesk_mw::OnTimer(wxTimerEvent &)
         return;  // the shutdown countdown ended: the window is being destroyed
 
     vesk_embedded_window::animation_update(20);
+    if (find_bar)
+        find_bar->tick();
 
     if (logged_in && status_report_due)
         send_config_update_to_server();
@@ -410,6 +414,7 @@ void vesk_mw::resize()
     place_status_panes(out);
     input_window->SetSize(out.input.x, out.input.y, out.input.w, out.input.h);
     main_display->SetSize(out.main_display.x, out.main_display.y, out.main_display.w, out.main_display.h);
+    place_find_bar();
     place_button_bars(out);
     place_channel_panes(this, out);
     main_display->enable_scrolling();

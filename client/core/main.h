@@ -31,6 +31,7 @@ class vesk_status_host;
 struct vesk_layout_input;
 struct vesk_layout_result;
 class vesk_channel_window;
+class vesk_find_bar;
 class vesk_popup_manager;
 class wxMenu;
 class wxMenuBar;
@@ -65,6 +66,7 @@ public:
     vesk_input_window *input_window = nullptr;
     vesk_popup_manager *popup_manager = nullptr;
     vesk_channel_window *channel_window = nullptr;
+    vesk_find_bar *find_bar = nullptr; // above the input line while open (main_find.cpp)
     wxMenuBar *menu_bar = nullptr;
     vesk_menus *menus = nullptr;
     quit_dialog *quit_warning = nullptr;
@@ -101,6 +103,9 @@ public:
 
     // Operations other parts call.
     void resize();
+    void create_find_bar();
+    void place_find_bar();
+    void open_find_bar() override;
     void enable_automap();
     void set_automap_dock_state();
     void set_group_display_dock_state();

@@ -74,6 +74,9 @@ enum {
     MENU_ABOUT = 12434,
     MENU_CHECK_UPDATES = 12435,
     MENU_NOT_CONNECTED = 12462,
+    // Not in the table: the menus add it to "&File" after "C&lear
+    // Scrollback" (beyond the numbered items, the popups' and timers' ids).
+    MENU_FIND = 12467,
     MENU_FIRST_ID = 12345,
     MENU_LAST_ID = 12445,
 };

@@ -131,6 +131,21 @@ void vesk_menus::build(wxMenuBar *menu_bar)
 
     mark_from_settings();
     mw->Bind(wxEVT_MENU, &vesk_menus::on_menu, this, MENU_FIRST_ID, MENU_LAST_ID);
+    add_find_item();
+}
+
+// "&Find" in "&File", right after "C&lear Scrollback": opens the find bar.
+void vesk_menus::add_find_item()
+{
+    wxMenu *file = nullptr;
+    wxMenuItem *clear = bar->FindItem(MENU_CLEAR_SCROLLBACK, &file);
+    if (!clear || !file)
+        return;
+    size_t position = 0;
+    while (position < file->GetMenuItemCount() && file->FindItemByPosition(position) != clear)
+        position++;
+    file->Insert(position + 1, MENU_FIND, "&Find");
+    mw->Bind(wxEVT_MENU, [this](wxCommandEvent &) { mw->open_find_bar(); }, MENU_FIND);
 }
 
 // The colour groups can show no mark at all (a stored theme code that is none

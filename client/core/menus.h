@@ -43,6 +43,7 @@ private:
     void on_menu(wxCommandEvent &event);
     void mark_from_settings();
     void mark_switches();
+    void add_find_item();
     void add_unmarked_item(wxMenu *sub);
 
     // "&File"

@@ -436,6 +436,9 @@ void vesk_line_edit::keyPressEvent(wxKeyEvent &event)
         empty_line();
         host->handle_async_control_break();
         return;
+    case 6: // Control-F
+        host->open_find_bar();
+        return;
     case 11: // Control-K
         empty_line();
         return;

@@ -49,6 +49,8 @@ public:
 
     // Panes, popups and sizes.
     virtual void toggle_popup_window(int n) = 0;
+    // Control-F: the find bar.
+    virtual void open_find_bar() {}
     virtual void toggle_automap_display() = 0;
     virtual void zoom_in() = 0;
     virtual void zoom_out() = 0;

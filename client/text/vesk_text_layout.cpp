@@ -120,6 +120,62 @@ void vesk_text_layout::free_raw_text()
     raw_block_used = 0;
     raw_head = nullptr;
     raw_tail = nullptr;
+    raw_tail_offset = 0;
+}
+
+uint64_t vesk_text_layout::raw_place(uint64_t offset, unsigned byte)
+{
+    return ::raw_position(offset, byte);
+}
+
+uint64_t vesk_text_layout::place_record(uint64_t place)
+{
+    return position_offset(place);
+}
+
+unsigned vesk_text_layout::place_byte(uint64_t place)
+{
+    return ::position_byte(place);
+}
+
+char vesk_text_layout::transliterate(unsigned char c)
+{
+    return c < 128 ? static_cast<char>(c) : transliteration[c - 128];
+}
+
+int vesk_text_layout::line_of_place(uint64_t place) const
+{
+    place &= ~static_cast<uint64_t>(1);
+    size_t lo = 0, hi = line_index.count; // the answer is in [lo, hi)
+    while (hi - lo > 1) {
+        size_t mid = lo + (hi - lo) / 2;
+        if ((line_index[mid] & ~static_cast<uint64_t>(1)) <= place)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return static_cast<int>(lo);
+}
+
+int vesk_text_layout::offset_in_line(int line, uint64_t place) const
+{
+    if (line < 0 || line > get_last_line() || !raw_head)
+        return 0;
+    uint64_t start = line_start_place(line);
+    uint64_t offset = position_offset(start);
+    unsigned from = position_byte(start);
+    uint64_t want = position_offset(place);
+    long count = 0;
+    for (;;) {
+        const vesk_textctrl_chunk *chunk = raw_chunk_at(offset);
+        if (offset == want)
+            return static_cast<int>(count + (position_byte(place) > from ? position_byte(place) - from : 0));
+        count += chunk->length - from;
+        if (chunk == raw_tail || offset > want || count > text_limit * 64)
+            return static_cast<int>(count);
+        offset = raw_next_offset(chunk, offset);
+        from = 0;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -390,6 +446,7 @@ void vesk_text_layout::AppendRawText(const char *text)
     else
         raw_head = raw;
     raw_tail = raw;
+    raw_tail_offset = offset;
 
     int before = get_last_line();
     layout_from(raw, offset, 0);
@@ -412,6 +469,7 @@ void vesk_text_layout::Clear()
         std::lock_guard<std::mutex> guard(mutex);
         free_raw_text();
         reset_line_index();
+        clears++;
         column = 0;
         view = 0;
         skip_leading_newlines = true;

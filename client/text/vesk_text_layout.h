@@ -160,6 +160,30 @@ public:
     int get_wrap_width() const { return pane_width; }
     int get_pane_height() const { return pane_height; }
 
+    // Raw places, for finding text: a byte of the raw text as one number
+    // that grows with the text (a line index position without its ended bit,
+    // see the .cpp file). They stay valid across re-layouts, until Clear,
+    // which raises clear_count. The raw records are walked from offset 0 with
+    // raw_record and raw_next_record, up to raw_end_offset (the newest one).
+    unsigned clear_count() const { return clears; }
+    static uint64_t raw_place(uint64_t offset, unsigned byte);
+    const vesk_textctrl_chunk *raw_record(uint64_t offset) const { return raw_chunk_at(offset); }
+    uint64_t raw_next_record(const vesk_textctrl_chunk *chunk, uint64_t offset) const
+    {
+        return raw_next_offset(chunk, offset);
+    }
+    uint64_t raw_end_offset() const { return raw_tail_offset; }
+    // Where screen line `index` starts (0 <= index <= last line).
+    uint64_t line_start_place(int index) const { return line_index[index] & ~static_cast<uint64_t>(1); }
+    static uint64_t place_record(uint64_t place);
+    static unsigned place_byte(uint64_t place);
+    // The screen line that holds the byte at `place`, and the byte's offset
+    // in that line's text.
+    int line_of_place(uint64_t place) const;
+    int offset_in_line(int line, uint64_t place) const;
+    // The store's stand-in for a byte of 128 or more in locally written text.
+    static char transliterate(unsigned char c);
+
     bool top_anchored = false;
     bool locked = false;
     bool wrap = true;
@@ -248,6 +272,8 @@ private:
     block_source raw_source;
     vesk_textctrl_chunk *raw_head = nullptr;
     vesk_textctrl_chunk *raw_tail = nullptr;
+    uint64_t raw_tail_offset = 0;
+    unsigned clears = 0;
 
     mutable line_slot slots[line_slots];
     mutable int next_slot = 0;

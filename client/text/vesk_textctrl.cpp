@@ -35,6 +35,8 @@ bool selection_differs(const vesk_text_selection &a, const vesk_text_selection &
 } // namespace
 
 vesk_color selected_background_color(64, 64, 64);
+vesk_color find_highlight_background(255, 176, 0);
+vesk_color find_highlight_text(0, 0, 0);
 std::function<void(const char *)> vesk_textctrl::open_url_hook;
 
 // ---------------------------------------------------------------------------
@@ -102,38 +104,56 @@ void vesk_textctrl::layout_changed()
 }
 
 // A line from x = 1, chunk after chunk; the selected characters opaque on
-// the selection background, the others transparent. Chunks are cut at the
-// selection's borders.
+// the selection background, the characters of the find match opaque in the
+// highlight colours (over the selection), the others transparent. Chunks are
+// cut at the borders of both.
 void vesk_textctrl::render_line(vesk_bitmap &bitmap, int index, const vesk_textctrl_line *line, int y,
-                                const vesk_text_selection &selected)
+                                const vesk_text_selection &selected, const vesk_text_selection &highlight)
 {
     if (!line || !font)
         return;
-    int from = 0, to = -1;
+    int from = 0, to = -1, hfrom = 0, hto = -1;
     bool any = selected.line_range(index, &from, &to);
+    bool lit = highlight.line_range(index, &hfrom, &hto);
     int x = 1;
     int right = bitmap.GetWidth();
     int at = 0; // offset of the chunk's first character in the line
     for (const vesk_textctrl_chunk *c = line->first; c && x <= right; c = c->next) {
         int length = c->length;
-        if (!any || to < at || from >= at + length) {
+        bool in_selection = any && to >= at && from < at + length;
+        bool in_highlight = lit && hto >= at && hfrom < at + length;
+        if (!in_selection && !in_highlight) {
             if (c->text[0])
                 bitmap.RenderTextTransparent(*font, c->text, x, y, c->color);
             x += c->width;
             at += length;
             continue;
         }
-        int lo = std::max(from - at, 0);
-        int hi = std::min(to - at, length - 1); // to may be INT_MAX; at >= 0
-        const int cuts[4] = {0, lo, hi + 1, length};
+        // Cut points inside the chunk, in order: where each range begins and
+        // just after it ends (ranges' ends are inclusive; `to` may be INT_MAX).
+        int cuts[6] = {0, length, length, length, length, length};
+        int n_cuts = 1;
+        auto add_range = [&](bool on, int lo_abs, int hi_abs) {
+            if (!on)
+                return;
+            cuts[n_cuts++] = std::max(lo_abs - at, 0);
+            cuts[n_cuts++] = std::min(hi_abs - at, length - 1) + 1;
+        };
+        add_range(in_selection, from, to);
+        add_range(in_highlight, hfrom, hto);
+        cuts[n_cuts++] = length;
+        std::sort(cuts, cuts + n_cuts);
         char piece[text_limit];
-        for (int k = 0; k < 3 && x <= right; k++) {
+        for (int k = 0; k + 1 < n_cuts && x <= right; k++) {
             int n = cuts[k + 1] - cuts[k];
             if (n <= 0)
                 continue;
+            int offset = at + cuts[k];
             memcpy(piece, c->text + cuts[k], static_cast<size_t>(n));
             piece[n] = 0;
-            if (k == 1)
+            if (in_highlight && offset >= hfrom && offset <= hto)
+                bitmap.RenderText(*font, piece, x, y, find_highlight_text, find_highlight_background);
+            else if (in_selection && offset >= from && offset <= to)
                 bitmap.RenderText(*font, piece, x, y, c->color, selected_background_color);
             else
                 bitmap.RenderTextTransparent(*font, piece, x, y, c->color);
@@ -141,6 +161,51 @@ void vesk_textctrl::render_line(vesk_bitmap &bitmap, int index, const vesk_textc
         }
         at += length;
     }
+}
+
+void vesk_textctrl::set_find_highlight(uint64_t place, size_t length)
+{
+    find.active = length > 0;
+    find.place = place;
+    find.length = length;
+    find.clears = clear_count();
+    request_repaint();
+}
+
+void vesk_textctrl::clear_find_highlight()
+{
+    if (!find.active)
+        return;
+    find.active = false;
+    request_repaint();
+}
+
+// The match's first character from its place; its last one length - 1
+// characters further on, over the lines the layout wrapped (a match never
+// holds a line feed).
+vesk_text_selection vesk_textctrl::find_highlight_range() const
+{
+    vesk_text_selection range;
+    if (!find.active || find.clears != clear_count() || !get_raw_chunks())
+        return range;
+    int line = line_of_place(find.place);
+    int offset = offset_in_line(line, find.place);
+    range.start = {line, offset};
+    size_t remaining = find.length - 1;
+    for (;;) {
+        const vesk_textctrl_line *l = get_line(line);
+        int length = 0;
+        for (const vesk_textctrl_chunk *c = l ? l->first : nullptr; c; c = c->next)
+            length += c->length;
+        if (line >= get_last_line() || offset + remaining < static_cast<size_t>(length))
+            break;
+        remaining -= static_cast<size_t>(length - offset);
+        offset = 0;
+        line++;
+    }
+    range.end = {line, offset + static_cast<int>(remaining)};
+    range.active = true;
+    return range;
 }
 
 // ---------------------------------------------------------------------------
@@ -205,6 +270,7 @@ vesk_textctrl::drawn_view vesk_textctrl::view_now(const vesk_bitmap &bitmap) con
     }
     v.background = background;
     v.selection = selection;
+    v.highlight = find_highlight_range();
     v.place = {top_anchored, get_view(), get_last_line(), v.height, line_height};
     return v;
 }
@@ -222,7 +288,7 @@ void vesk_textctrl::draw_lines(vesk_bitmap &target, const drawn_view &now, int t
         long long y = p.y(i);
         if (y > bottom || y + now.glyph_height - 1 < top)
             continue;
-        render_line(target, i, get_line(i), static_cast<int>(y - offset), now.selection);
+        render_line(target, i, get_line(i), static_cast<int>(y - offset), now.selection, now.highlight);
     }
 }
 
@@ -288,10 +354,12 @@ void vesk_textctrl::repaint_dc(vesk_bitmap &bitmap)
     const line_placement &was = old.place, &is = now.place;
     long long shift = was.top_anchored ? (static_cast<long long>(std::max(is.view, 0)) - std::max(was.view, 0)) * lh
                                        : (static_cast<long long>(is.view) - was.view) * lh;
-    bool selection_changed = old.selection.active != now.selection.active ||
-                             (now.selection.active && (old.selection.start != now.selection.start ||
-                                                       old.selection.end != now.selection.end));
-    if (shift == 0 && is.last_line == was.last_line && !changed && !selection_changed)
+    auto ranges_differ = [](const vesk_text_selection &a, const vesk_text_selection &b) {
+        return a.active != b.active || (b.active && (a.start != b.start || a.end != b.end));
+    };
+    bool selection_changed = ranges_differ(old.selection, now.selection);
+    bool highlight_changed = ranges_differ(old.highlight, now.highlight);
+    if (shift == 0 && is.last_line == was.last_line && !changed && !selection_changed && !highlight_changed)
         return;
     if (shift >= h || -shift >= h) {
         render_all(bitmap, now);
@@ -314,7 +382,8 @@ void vesk_textctrl::repaint_dc(vesk_bitmap &bitmap)
     for (int i = first; i <= last; i++) {
         bool drawn_now = is.drawn(i), drawn_before = was.drawn(i);
         bool redraw = drawn_now != drawn_before || (i >= was.last_line && (drawn_now || drawn_before)) ||
-                      (drawn_now && selection_changed && selection_differs(old.selection, now.selection, i));
+                      (drawn_now && selection_changed && selection_differs(old.selection, now.selection, i)) ||
+                      (drawn_now && highlight_changed && selection_differs(old.highlight, now.highlight, i));
         if (redraw)
             rows.push_back({is.y(i), is.y(i) + now.glyph_height - 1});
     }

@@ -17,6 +17,9 @@ class vesk_ansi_display;
 
 // The background of selected characters (64, 64, 64).
 extern vesk_color selected_background_color;
+// The match of a find in the scrollback: black characters on amber.
+extern vesk_color find_highlight_background;
+extern vesk_color find_highlight_text;
 
 // The scrollback pane: the store (vesk_text_layout) drawn into the pane's
 // bitmap, newest line at the bottom (or from the top with top anchoring). It fills the
@@ -66,6 +69,15 @@ public:
     // Opens and selects the address at a text position; false when there is none.
     bool url_clicked_on(const vesk_text_position &at);
 
+    // The match the find bar shows: `length` bytes of the raw text from
+    // `place` (vesk_text_layout::raw_place), drawn over the text in the
+    // highlight colours. It follows re-layouts and disappears with Clear.
+    void set_find_highlight(uint64_t place, size_t length);
+    void clear_find_highlight();
+    bool has_find_highlight() const { return find.active; }
+    // The highlight in screen positions now (inactive when there is none).
+    vesk_text_selection find_highlight_range() const;
+
     vesk_ansi_display *owner = nullptr;
 
     // Opens an address in the browser (the main window's open_url, which
@@ -95,6 +107,7 @@ private:
         bool valid = false;
         const vesk_bitmap *bitmap = nullptr;
         vesk_text_selection selection; // as drawn (active, start, end)
+        vesk_text_selection highlight; // the find match as drawn
         int width = 0, height = 0, line_height = 0, glyph_height = 0;
         const vesk_font *font = nullptr;
         int font_build = 0;
@@ -108,7 +121,7 @@ private:
     void render_rows(vesk_bitmap &bitmap, const drawn_view &now, int top, int bottom);
     void draw_lines(vesk_bitmap &target, const drawn_view &now, int top, int bottom, int offset);
     void render_line(vesk_bitmap &bitmap, int index, const vesk_textctrl_line *line, int y,
-                     const vesk_text_selection &selected);
+                     const vesk_text_selection &selected, const vesk_text_selection &highlight);
     void mouse_event_handler(wxMouseEvent &event);
     void mouse_capture_lost_handler(wxMouseCaptureLostEvent &event);
     void focus_handler(wxFocusEvent &event);
@@ -121,6 +134,12 @@ private:
     drawn_view shown;
     bool text_changed = false;             // the store reported a change since the last render
     std::unique_ptr<vesk_bitmap> scratch;  // rows drawn apart when glyphs reach past them
+    struct {
+        bool active = false;
+        uint64_t place = 0;
+        size_t length = 0;
+        unsigned clears = 0; // the store's clear count when it was set
+    } find;
 };
 
 #endif
