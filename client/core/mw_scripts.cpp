@@ -87,9 +87,10 @@ vesk_mw_scripts::~vesk_mw_scripts() { delete engine; }
 
 void vesk_mw_scripts::start_engine(bool load)
 {
+    // Text held for the old triggers goes out unjudged.
+    flush_partial(true);
     delete engine;
     engine = nullptr;
-    lines.take_partial();
     if (!script_name_usable(character))
         return;
     engine = new vesk_script_engine(*this, script_folder(), character);
@@ -147,7 +148,7 @@ void vesk_mw_scripts::login()
 
 void vesk_mw_scripts::disconnect()
 {
-    flush_partial();
+    flush_partial(true);
     if (engine)
         engine->fire("disconnect");
 }
@@ -238,7 +239,7 @@ void vesk_mw_scripts::client_command(vesk_client_command command, const char *re
                 pattern += '%';
             pattern += c;
         }
-        pattern += std::string("%f[%s\0]%s*(.-)$", 16);
+        pattern += std::string("%f[%s\0]%s*(.-)$", 15);
         define("alias(" + lua_quote(pattern) + ", " + lua_quote(semicolons_to_lines(text)) + ")\n");
         return;
     }
@@ -272,11 +273,14 @@ void vesk_mw_scripts::feed(const char *data, int len)
         partial_ticks = 0;
 }
 
-void vesk_mw_scripts::offer_line(const std::string &raw)
+void vesk_mw_scripts::offer_line(const std::string &rest)
 {
     std::string shown;
+    std::string raw = shown_prefix + rest;
+    size_t already = shown_prefix.size();
+    shown_prefix.clear();
     in_line = true;
-    bool show = engine->process_line(raw, shown);
+    bool show = engine->process_line(raw, shown, already);
     in_line = false;
     if (show)
         mw->route_socket_text(shown.data(), static_cast<int>(shown.size()));
@@ -286,16 +290,19 @@ void vesk_mw_scripts::offer_line(const std::string &raw)
         write_out(o.text, o.attribute, o.code);
 }
 
-void vesk_mw_scripts::flush_partial()
+void vesk_mw_scripts::flush_partial(bool line_ends)
 {
     partial_ticks = 0;
-    if (!lines.pending())
-        return;
-    std::string raw = lines.take_partial();
-    if (engine && mw->logged_in)
-        offer_line(raw);
-    else
+    if (lines.pending()) {
+        std::string raw = lines.take_partial();
         mw->route_socket_text(raw.data(), static_cast<int>(raw.size()));
+        if (shown_prefix.size() + raw.size() <= vesk_line_splitter::max_line)
+            shown_prefix += raw;
+        else
+            shown_prefix.clear();  // the triggers will see only the rest
+    }
+    if (line_ends)
+        shown_prefix.clear();
 }
 
 void vesk_mw_scripts::tick()

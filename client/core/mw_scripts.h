@@ -32,8 +32,10 @@ public:
     // display.
     bool filtering() const;
     void feed(const char *data, int len);
-    // A held partial line (a prompt) goes out now, offered to the triggers.
-    void flush_partial();
+    // A held partial line (a prompt) goes to the display now. The triggers
+    // see it when its line is complete, unless `line_ends` (its text is going
+    // elsewhere from here on).
+    void flush_partial(bool line_ends = false);
     // Each 20 ms tick: timers, and a partial line held for three ticks.
     void tick();
 
@@ -64,6 +66,8 @@ private:
 
     vesk_mw *mw;
     vesk_line_splitter lines;
+    // The start of the current line, already shown by flush_partial.
+    std::string shown_prefix;
     int partial_ticks = 0;
     bool expanding = false;
     // Script output while a line of server text is being decided: written

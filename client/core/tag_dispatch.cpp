@@ -145,10 +145,10 @@ void vesk_mw::scripts_before_tag(int tag)
     case TAG_DIVERT:
     case TAG_UNDIVERT:
     case TAG_CHDIV:
-        scripts->flush_partial();
+        scripts->flush_partial(true);
         break;
     case TAG_CHUDIV:
-        scripts->flush_partial();
+        scripts->flush_partial(true);
         scripts->channel_end();
         break;
     default:

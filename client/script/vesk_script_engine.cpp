@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -830,7 +831,7 @@ bool vesk_script_engine::expand_alias(const std::string &line, std::vector<std::
     return c.matched;
 }
 
-bool vesk_script_engine::process_line(const std::string &raw, std::string &shown)
+bool vesk_script_engine::process_line(const std::string &raw, std::string &shown, size_t already_shown)
 {
     std::string plain;
     std::vector<int> offsets;
@@ -850,8 +851,13 @@ bool vesk_script_engine::process_line(const std::string &raw, std::string &shown
             continue;
         const trigger_entry &m = triggers[i];
         gag = gag || m.gag;
-        if (m.highlight_code)
-            spans.push_back({c.span[0], c.span[1], m.highlight_attribute, m.highlight_code});
+        if (m.highlight_code) {
+            // Only what is still to be shown can take the colour.
+            int first = c.span[0];
+            while (first < c.span[1] && static_cast<size_t>(offsets[static_cast<size_t>(first)]) < already_shown)
+                first++;
+            spans.push_back({first, c.span[1], m.highlight_attribute, m.highlight_code});
+        }
     }
     line_sends = -1;
     bool any_removed = false;
@@ -866,9 +872,14 @@ bool vesk_script_engine::process_line(const std::string &raw, std::string &shown
             triggers.erase(triggers.begin() + static_cast<long>(i));
         }
     }
-    if (gag)
+    if (gag) {
+        display_colours.feed(raw.substr(0, already_shown));
         return false;  // the display never sees it, nor its colours
+    }
+    // Highlights go in at or after their span's first byte, all of it past
+    // the shown part: the shown bytes come out unchanged at the front.
     shown = spans.empty() ? raw : vesk_apply_highlights(raw, offsets, spans, display_colours);
+    shown.erase(0, std::min(already_shown, shown.size()));
     display_colours.feed(raw);
     return true;
 }

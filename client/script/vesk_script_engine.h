@@ -60,9 +60,12 @@ public:
 
     // Triggers: one complete line of server text, raw (with its escapes and
     // line feed). Returns false when a trigger gags it; otherwise `shown` is
-    // what the display gets (the raw line, with highlights put in).
+    // what the display gets (the raw line, with highlights put in). When the
+    // first `already_shown` bytes of the line went to the display before it
+    // was complete (a partial line that waited too long), the triggers still
+    // see the whole line, but `shown` and the gag cover only the rest.
     bool has_triggers() const { return !triggers.empty(); }
-    bool process_line(const std::string &raw, std::string &shown);
+    bool process_line(const std::string &raw, std::string &shown, size_t already_shown = 0);
     // Colour state of the display after text that did not pass process_line.
     void track_colours(const std::string &raw) { display_colours.feed(raw); }
 

@@ -123,6 +123,17 @@ TEST_F(ScriptEngine, TriggersMatchWithoutColoursAndKeepThemForDisplay)
     // The highlight wraps the word and restores the line's own colour after it.
     EXPECT_TRUE(e.process_line("\x1b[36mYou get 5 gold coins.\n", shown));
     EXPECT_EQ(shown, "\x1b[36mYou get 5 \x1b[0m\x1b[1m\x1b[33mgold\x1b[0m\x1b[36m coins.\n");
+    // A line whose start was shown early: the triggers see all of it, the
+    // highlight and the gag cover what is still to come.
+    host.sent.clear();
+    EXPECT_TRUE(e.process_line("The ogre bites you; gold!\n", shown, 7));
+    EXPECT_EQ(host.sent, std::vector<std::string>{"say ouch, ogre"});
+    // (The cyan of the line before is still the display's colour.)
+    EXPECT_EQ(shown, "e bites you; \x1b[0m\x1b[1m\x1b[33mgold\x1b[0m\x1b[36m!\n");
+    // Shown up to the middle of an escape: the rest carries on from there.
+    EXPECT_TRUE(e.process_line("go\x1b[32mld here\n", shown, 3));
+    EXPECT_EQ(shown, "[32m\x1b[0m\x1b[1m\x1b[33mld\x1b[0m\x1b[32m here\n");
+    EXPECT_FALSE(e.process_line("so much spam\n", shown, 5));
 }
 
 TEST_F(ScriptEngine, LineSplitterJoinsReadsAndHoldsPrompts)
