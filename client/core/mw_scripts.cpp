@@ -140,8 +140,14 @@ bool vesk_mw_scripts::ensure_engine()
 void vesk_mw_scripts::login()
 {
     character = std::string(loaded_config_name.mb_str(wxConvISO8859_1));
-    if (engine || (script_name_usable(character) && vesk_script_engine::has_script_files(script_folder(), character)))
+    if (script_name_usable(character) && vesk_script_engine::has_script_files(script_folder(), character)) {
         start_engine(true);
+    } else {
+        // Another character without scripts: nothing of the last one stays.
+        flush_partial(true);
+        delete engine;
+        engine = nullptr;
+    }
     if (engine)
         engine->fire("login");
 }
