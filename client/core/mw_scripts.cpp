@@ -281,15 +281,20 @@ void vesk_mw_scripts::feed(const char *data, int len)
 
 void vesk_mw_scripts::offer_line(const std::string &rest)
 {
-    std::string shown;
-    std::string raw = shown_prefix + rest;
-    size_t already = shown_prefix.size();
-    shown_prefix.clear();
+    std::string joined;
+    if (!shown_prefix.empty()) {
+        joined = shown_prefix + rest;
+        shown_prefix.clear();
+    }
+    const std::string &raw = joined.empty() ? rest : joined;
+    size_t already = raw.size() - rest.size();
     in_line = true;
     bool show = engine->process_line(raw, shown, already);
     in_line = false;
-    if (show)
-        mw->route_socket_text(shown.data(), static_cast<int>(shown.size()));
+    if (show) {
+        const std::string &out = shown.empty() && !already ? raw : shown;
+        mw->route_socket_text(out.data(), static_cast<int>(out.size()));
+    }
     std::vector<pending_output> out;
     out.swap(held_output);
     for (const pending_output &o : out)

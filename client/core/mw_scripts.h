@@ -66,6 +66,7 @@ private:
 
     vesk_mw *mw;
     vesk_line_splitter lines;
+    std::string shown;  // the last line as shown (storage kept between lines)
     // The start of the current line, already shown by flush_partial.
     std::string shown_prefix;
     int partial_ticks = 0;

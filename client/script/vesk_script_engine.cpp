@@ -704,6 +704,9 @@ std::string vesk_pattern_literal(const std::string &p)
         }
     }
     end_run();
+    // Blanks are the commonest bytes of a line: a search that starts with
+    // a rarer one skips ahead faster, and the rest is still required.
+    best.erase(0, best.find_first_not_of(' ') == std::string::npos ? best.size() : best.find_first_not_of(' '));
     return best;
 }
 
@@ -833,8 +836,7 @@ bool vesk_script_engine::expand_alias(const std::string &line, std::vector<std::
 
 bool vesk_script_engine::process_line(const std::string &raw, std::string &shown, size_t already_shown)
 {
-    std::string plain;
-    std::vector<int> offsets;
+    shown.clear();
     vesk_strip_ansi(raw, plain, offsets);
     bool gag = false;
     std::vector<vesk_highlight> spans;
@@ -878,8 +880,10 @@ bool vesk_script_engine::process_line(const std::string &raw, std::string &shown
     }
     // Highlights go in at or after their span's first byte, all of it past
     // the shown part: the shown bytes come out unchanged at the front.
-    shown = spans.empty() ? raw : vesk_apply_highlights(raw, offsets, spans, display_colours);
-    shown.erase(0, std::min(already_shown, shown.size()));
+    if (!spans.empty() || already_shown) {
+        shown = spans.empty() ? raw : vesk_apply_highlights(raw, offsets, spans, display_colours);
+        shown.erase(0, std::min(already_shown, shown.size()));
+    }
     display_colours.feed(raw);
     return true;
 }

@@ -60,7 +60,8 @@ public:
 
     // Triggers: one complete line of server text, raw (with its escapes and
     // line feed). Returns false when a trigger gags it; otherwise `shown` is
-    // what the display gets (the raw line, with highlights put in). When the
+    // what the display gets (the raw line, with highlights put in; left
+    // empty when that is the raw line unchanged). When the
     // first `already_shown` bytes of the line went to the display before it
     // was complete (a partial line that waited too long), the triggers still
     // see the whole line, but `shown` and the gag cover only the rest.
@@ -148,6 +149,9 @@ public:
 private:
     long long now_ms = 0;
     vesk_sgr_state display_colours;
+    // The current line without colours, kept between lines for its storage.
+    std::string plain;
+    std::vector<int> offsets;
 };
 
 // The longest run of bytes that every match of a Lua pattern contains
