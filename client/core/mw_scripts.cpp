@@ -125,8 +125,12 @@ bool vesk_mw_scripts::ensure_engine()
         script_message("Scripts run only while a character is logged in.");
         return false;
     }
-    if (!engine)
+    if (!engine) {
+        // A character that logged in without scripts: its first definition
+        // makes the interpreter.
+        character = std::string(loaded_config_name.mb_str(wxConvISO8859_1));
         start_engine(false);
+    }
     if (!engine) {
         script_message("This character's name cannot name a script file.");
         return false;

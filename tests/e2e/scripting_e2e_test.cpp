@@ -153,7 +153,7 @@ on("login", function() send("scripts loaded for " .. character().name) end)
     s.client.stop();
 }
 
-TEST(ScriptingE2E, WithoutScriptsTheCommandsAreRefusedBeforeLoginAndNothingIsSent)
+TEST(ScriptingE2E, BeforeLoginTheCommandsAreRefusedAndAfterItTheyStartTheScripts)
 {
     vesk_test_session s;
     ASSERT_TRUE(s.start()) << s.client.log();
@@ -167,6 +167,17 @@ TEST(ScriptingE2E, WithoutScriptsTheCommandsAreRefusedBeforeLoginAndNothingIsSen
                                     wait_ms, nullptr, &image, e2e_shot_path("scripting_before_login")));
     struct stat st;
     EXPECT_NE(stat((s.client.home() + "/.Morvane/scripts").c_str(), &st), 0);
+
+    // A character without script files: the first alias makes the interpreter and the file.
+    ASSERT_TRUE(s.server.send_tag(0, "login", "Fresh"));
+    ASSERT_TRUE(s.server.wait_for_line(0, starts_with("qorinstatus "), wait_ms)) << s.client.log();
+    ASSERT_TRUE(s.client.type_line("//alias gg get gold"));
+    ASSERT_TRUE(s.client.type_line("gg"));
+    ASSERT_TRUE(s.server.wait_for_line_equal(0, "get gold", wait_ms)) << s.client.log();
+    ASSERT_TRUE(s.client.type_line("//lua send('from lua ' .. character().name)"));
+    ASSERT_TRUE(s.server.wait_for_line_equal(0, "from lua Fresh", wait_ms)) << s.client.log();
+    EXPECT_EQ(s.typed_lines(), (std::vector<std::string>{"marker", "get gold", "from lua Fresh"}));
+    EXPECT_NE(read_file(s.client.home() + "/.Morvane/scripts/Fresh.aliases.lua").find("get gold"), std::string::npos);
     s.client.stop();
 }
 

@@ -184,13 +184,14 @@ TEST_F(ScriptEngine, SandboxRefusesEachForbiddenCall)
 
 TEST_F(ScriptEngine, RunawayScriptIsStoppedWithFileAndLine)
 {
-    write("Bob.lua", "x = 1\nwhile true do\n  x = x + 1\nend\n");
+    // The loop on one line: whichever of its instructions the clock catches, the line is 2.
+    write("Bob.lua", "x = 1\nwhile true do x = x + 1 end\n");
     vesk_script_engine e(host, dir, "Bob");
     auto t0 = std::chrono::steady_clock::now();
     e.load_files();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].find("scripts/Bob.lua:3: stopped: the script ran longer than 100 ms"), std::string::npos)
+    EXPECT_NE(host.messages[0].find("scripts/Bob.lua:2: stopped: the script ran longer than 100 ms"), std::string::npos)
         << host.messages[0];
     EXPECT_LT(ms, 5000);  // bounded, not a speed figure: without the hook this never returns
     // pcall cannot catch it and keep going.
@@ -266,7 +267,8 @@ TEST_F(ScriptEngine, BadInputFiles)
 
 TEST_F(ScriptEngine, EndlessAllocationHitsTheMemoryLimit)
 {
-    vesk_script_engine e(host, dir, "Bob", 8u << 20);
+    // A generous time limit: on a loaded machine the memory limit must still be what stops it.
+    vesk_script_engine e(host, dir, "Bob", 8u << 20, 60000);
     std::string m = run(e, "local t = {} local i = 0 while true do i = i + 1 t[i] = string.rep('x', 1000) .. i end");
     EXPECT_NE(m.find("not enough memory: scripts may use 8 MB"), std::string::npos) << m;
     EXPECT_LE(e.memory_used, 8u << 20);
