@@ -13,6 +13,7 @@
 #include "socket.h"
 #include "util.h"
 #include "vesk_automap_display.h"
+#include "vesk_channel_window.h"
 #include "vesk_main_window.h"
 #include "vesk_soundpack.h"
 
@@ -322,8 +323,15 @@ void vesk_mw_scripts::flush_partial(bool line_ends)
 
 void vesk_mw_scripts::tick()
 {
-    if (lines.pending() && ++partial_ticks > 2)
+    if (lines.pending() && ++partial_ticks > 2) {
+        // Outside a socket read: refresh as process_socket_data does.
+        mw->channel_window->clear_all_displays_changed_flag();
+        mw->main_display->changed = 0;
         flush_partial();
+        if (mw->main_display->changed)
+            mw->main_display->refresh_text();
+        mw->channel_window->update_all_displays_changed_flag();
+    }
     if (engine && engine->has_timers())
         engine->tick(20);
 }

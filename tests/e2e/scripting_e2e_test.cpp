@@ -126,6 +126,13 @@ on("login", function() send("scripts loaded for " .. character().name) end)
             EXPECT_EQ(red, 0) << "cell " << cell << " of \"a treasure chest\" is red";
     }
 
+    // A prompt without a line end is held for the triggers a moment, then shown.
+    ASSERT_TRUE(s.server.send(0, "<100hp 80mv> "));
+    EXPECT_TRUE(wait_for_text_block(s.client, {text_pattern("<100hp 80mv>", 'N')}, wait_ms, nullptr, nullptr,
+                                    e2e_shot_path("scripting_prompt")))
+        << s.client.log();
+    ASSERT_TRUE(s.server.send(0, "\r\n"));
+
     // The input line's own commands: they define, save and never reach the server.
     size_t before = s.server.lines(0).size();
     ASSERT_TRUE(s.client.type_line("//alias gg get gold;say thanks"));
