@@ -219,6 +219,7 @@ int api_trigger(lua_State *L)
         t.function_ref = luaL_ref(L, LUA_REGISTRYINDEX);
     }
     t.literal = vesk_pattern_literal(t.pattern);
+    t.has_first = vesk_pattern_first_bytes(t.pattern, t.first);
     e->triggers.push_back(std::move(t));
     return 0;
 }
@@ -710,6 +711,92 @@ std::string vesk_pattern_literal(const std::string &p)
     return best;
 }
 
+namespace {
+
+// Lua's character classes (%a, %d, ...), in the C locale as Lua has them;
+// upper case is the complement; any other letter stands for itself.
+bool class_matches(int c, char cls)
+{
+    bool r;
+    switch (tolower(static_cast<unsigned char>(cls))) {
+    case 'a': r = isalpha(c); break;
+    case 'c': r = iscntrl(c); break;
+    case 'd': r = isdigit(c); break;
+    case 'g': r = isgraph(c); break;
+    case 'l': r = islower(c); break;
+    case 'p': r = ispunct(c); break;
+    case 's': r = isspace(c); break;
+    case 'u': r = isupper(c); break;
+    case 'w': r = isalnum(c); break;
+    case 'x': r = isxdigit(c); break;
+    default: return c == static_cast<unsigned char>(cls);
+    }
+    return isupper(static_cast<unsigned char>(cls)) ? !r : r;
+}
+
+}  // namespace
+
+bool vesk_pattern_first_bytes(const std::string &p, std::bitset<256> &first)
+{
+    const size_t n = p.size();
+    size_t i = 0;
+    if (n == 0 || p[0] != '^')
+        return false;
+    i++;
+    while (i < n && p[i] == '(')
+        i++;
+    if (i >= n || p[i] == ')' || p[i] == '.' || (p[i] == '$' && i + 1 == n))
+        return false;
+    first.reset();
+    size_t after;
+    if (p[i] == '%') {
+        if (i + 1 >= n || p[i + 1] == 'b' || p[i + 1] == 'f')
+            return false;
+        char cls = p[i + 1];
+        for (int c = 0; c < 256; c++)
+            first[static_cast<size_t>(c)] = isalnum(static_cast<unsigned char>(cls)) ? class_matches(c, cls)
+                                                                                   : c == static_cast<unsigned char>(cls);
+        after = i + 2;
+    } else if (p[i] == '[') {
+        size_t j = i + 1;
+        bool complement = j < n && p[j] == '^';
+        if (complement)
+            j++;
+        std::bitset<256> set;
+        bool first_item = true;
+        while (j < n && (p[j] != ']' || first_item)) {
+            first_item = false;
+            if (p[j] == '%') {
+                if (j + 1 >= n)
+                    return false;
+                char cls = p[j + 1];
+                for (int c = 0; c < 256; c++)
+                    if (isalnum(static_cast<unsigned char>(cls)) ? class_matches(c, cls)
+                                                                : c == static_cast<unsigned char>(cls))
+                        set[static_cast<size_t>(c)] = true;
+                j += 2;
+            } else if (j + 2 < n && p[j + 1] == '-' && p[j + 2] != ']') {
+                for (int c = static_cast<unsigned char>(p[j]); c <= static_cast<unsigned char>(p[j + 2]); c++)
+                    set[static_cast<size_t>(c)] = true;
+                j += 3;
+            } else {
+                set[static_cast<unsigned char>(p[j])] = true;
+                j++;
+            }
+        }
+        if (j >= n)
+            return false;  // malformed: Lua refuses it anyway
+        first = complement ? ~set : set;
+        after = j + 1;
+    } else {
+        first[static_cast<unsigned char>(p[i])] = true;
+        after = i + 1;
+    }
+    if (after < n && (p[after] == '*' || p[after] == '-' || p[after] == '?'))
+        return false;
+    return true;
+}
+
 vesk_script_engine::vesk_script_engine(vesk_script_host &host_, const std::string &scripts_dir_,
                                        const std::string &character_, size_t memory_limit_, int time_limit_ms_)
     : host(host_), scripts_dir(scripts_dir_), character(character_), memory_limit(memory_limit_),
@@ -845,7 +932,13 @@ bool vesk_script_engine::process_line(const std::string &raw, std::string &shown
     size_t count = triggers.size();
     for (size_t i = 0; i < count && i < triggers.size(); i++) {
         const trigger_entry &t = triggers[i];
-        if (t.removed || (!t.literal.empty() && plain.find(t.literal) == std::string::npos))
+        if (t.removed)
+            continue;
+        // Cheap refusals first: most lines fail most triggers on their
+        // first byte or on a phrase they lack, without entering Lua.
+        if (t.has_first && (plain.empty() || !t.first[static_cast<unsigned char>(plain[0])]))
+            continue;
+        if (!t.literal.empty() && plain.find(t.literal) == std::string::npos)
             continue;
         trigger_call c{this, i, &plain, false, {0, 0}};
         protected_run(run_trigger, &c);

@@ -1,6 +1,7 @@
 #ifndef VESK_SCRIPT_ENGINE_H
 #define VESK_SCRIPT_ENGINE_H
 
+#include <bitset>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ public:
     struct trigger_entry {
         std::string pattern, literal, replacement;
         int function_ref;
+        // For a pattern anchored at the start: the bytes a line can begin with.
+        bool has_first = false;
+        std::bitset<256> first;
         bool gag = false, once = false;
         int highlight_attribute = 0, highlight_code = 0;  // code 0: none
         bool removed = false;
@@ -158,5 +162,10 @@ private:
 // (empty when there is none to rely on). Lines without it cannot match,
 // so most lines are refused without entering Lua.
 std::string vesk_pattern_literal(const std::string &pattern);
+
+// For a pattern anchored with "^" whose first item must match one byte
+// (a character, a class like %d or a set, without *, - or ?): true and the
+// set of bytes that first byte can be. Lines starting otherwise cannot match.
+bool vesk_pattern_first_bytes(const std::string &pattern, std::bitset<256> &first);
 
 #endif

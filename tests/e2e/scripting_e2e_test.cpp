@@ -44,30 +44,35 @@ int red_pixels(const vesk_test_image &image, int x, int y)
 
 std::vector<std::string> x_env(vesk_test_client &client) { return {"DISPLAY=" + client.display()}; }
 
-// Saves the main display's log as plain text through File, Save Logfile.
-bool save_plain_log(vesk_test_client &client, const std::string &path)
+// Saves the main display's log as HTML through File, Save Logfile (the name
+// ends in ".html"). A second try when the first dialog did not take the name
+// (the toolkit's dialog sometimes ignores keys typed before it is ready).
+bool save_html_log(vesk_test_client &client, const std::string &path)
 {
-    if (!client.key("alt+f") || !client.key("s"))
-        return false;
-    std::string dialog;
-    if (!wait_until(
-            [&] {
-                return run_command({"xdotool", "search", "--name", "^Save Logfile$"}, x_env(client), 2000, &dialog) ==
-                           0 &&
-                       !dialog.empty();
-            },
-            wait_ms, 100))
-        return false;
-    dialog = dialog.substr(0, dialog.find('\n'));
-    run_command({"xdotool", "windowfocus", "--sync", dialog}, x_env(client), 5000);
-    usleep(300000);
-    run_command({"xdotool", "key", "--window", dialog, "ctrl+a"}, x_env(client), 5000);
-    // An ".html" name is saved as HTML; any other name gets the text of the
-    // first file type too, so look for the text itself below.
-    run_command({"xdotool", "type", "--delay", "20", path}, x_env(client), 20000);
-    client.screenshot(e2e_shot_path("scripting_log_dialog"));
-    run_command({"xdotool", "key", "Return"}, x_env(client), 5000);
-    return wait_until([&] { return read_file(path).find("</html>") != std::string::npos; }, wait_ms, 100);
+    for (int attempt = 0; attempt < 2; attempt++) {
+        std::string dialog;
+        auto find_dialog = [&] {
+            return run_command({"xdotool", "search", "--name", "^Save Logfile$"}, x_env(client), 2000, &dialog) == 0 &&
+                   !dialog.empty();
+        };
+        if (find_dialog()) {  // a dialog left by the first try
+            run_command({"xdotool", "key", "--window", dialog.substr(0, dialog.find('\n')), "Escape"}, x_env(client),
+                        5000);
+            wait_until([&] { return !find_dialog(); }, wait_ms, 100);
+        }
+        if (!client.key("alt+f") || !client.key("s") || !wait_until(find_dialog, wait_ms, 100))
+            continue;
+        dialog = dialog.substr(0, dialog.find('\n'));
+        run_command({"xdotool", "windowfocus", "--sync", dialog}, x_env(client), 5000);
+        usleep(300000);
+        run_command({"xdotool", "key", "--window", dialog, "ctrl+a"}, x_env(client), 5000);
+        run_command({"xdotool", "type", "--delay", "20", path}, x_env(client), 20000);
+        client.screenshot(e2e_shot_path("scripting_log_dialog"));
+        run_command({"xdotool", "key", "Return"}, x_env(client), 5000);
+        if (wait_until([&] { return read_file(path).find("</html>") != std::string::npos; }, wait_ms, 100))
+            return true;
+    }
+    return false;
 }
 
 TEST(ScriptingE2E, ScriptAliasesTriggersGagAndHighlightInTheRunningClient)
@@ -150,7 +155,7 @@ on("login", function() send("scripts loaded for " .. character().name) end)
 
     // The saved log has the lines around the gagged one, not the gagged one.
     std::string log_path = s.client.home() + "/session.html";
-    ASSERT_TRUE(save_plain_log(s.client, log_path)) << s.client.log();
+    ASSERT_TRUE(save_html_log(s.client, log_path)) << s.client.log();
     std::string log = read_file(log_path);
     EXPECT_NE(log.find("before the gag"), std::string::npos);
     EXPECT_NE(log.find("after the gag"), std::string::npos);

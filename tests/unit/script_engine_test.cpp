@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bitset>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -372,6 +373,54 @@ TEST(ScriptText, StripAndHighlightAcrossEscapes)
     EXPECT_TRUE(vesk_colour_from_name("Bright Red", attribute, code));
     EXPECT_EQ(attribute * 0x100 + code, 0x131);
     EXPECT_FALSE(vesk_colour_from_name("black", attribute, code));
+}
+
+}  // namespace
+
+extern "C" {
+#include <lauxlib.h>
+#include <lualib.h>
+}
+
+namespace {
+
+// The first-byte refusal against Lua itself: whenever Lua finds a match, the
+// line's first byte is in the set; patterns it cannot judge are left to Lua.
+TEST(ScriptText, FirstByteRefusalAgreesWithLua)
+{
+    const char *patterns[] = {"^%d+ gold",   "^(%w+) bites",  "^[Tt]he",        "^[^a-z]",     "^%u%l+",
+                              "^%[OOC%]",    "^a+b",          "^[%d%-]x",       "^[]x]",       "^%S",
+                              "^((%a))",     "^x?y",          "^.",             "^%f[%w]a",    "^[a-c%s]+z",
+                              "^%%",         "^-",            "^[-a]"};
+    const char *lines[] = {"12 gold", "The rat bites", "the end", "Zed", "[OOC] hi", "aab", "-x", "]x",
+                           " x",      "abz",           "%x",      "-",   "y",        "",    "a z", "\x80x"};
+    lua_State *L = luaL_newstate();
+    luaL_openlibs(L);
+    int judged = 0;
+    for (const char *p : patterns) {
+        std::bitset<256> first;
+        bool has = vesk_pattern_first_bytes(p, first);
+        judged += has;
+        for (const char *line : lines) {
+            lua_getglobal(L, "string");
+            lua_getfield(L, -1, "find");
+            lua_pushstring(L, line);
+            lua_pushstring(L, p);
+            ASSERT_EQ(lua_pcall(L, 2, 1, 0), LUA_OK) << p;
+            bool lua_found = !lua_isnil(L, -1);
+            lua_pop(L, 2);
+            if (has && lua_found) {
+                EXPECT_TRUE(line[0] && first[static_cast<unsigned char>(line[0])]) << p << " on \"" << line << "\"";
+            }
+        }
+    }
+    lua_close(L);
+    EXPECT_GE(judged, 12);  // most of them are judged without Lua
+    std::bitset<256> first;
+    EXPECT_FALSE(vesk_pattern_first_bytes("^x*y", first));
+    EXPECT_FALSE(vesk_pattern_first_bytes("gold", first));
+    EXPECT_TRUE(vesk_pattern_first_bytes("^%d", first));
+    EXPECT_EQ(first.count(), 10u);
 }
 
 }  // namespace
