@@ -39,6 +39,7 @@ import os
 import random
 import select
 import signal
+import shutil
 import socket
 import subprocess
 import sys
@@ -439,6 +440,14 @@ def run_phase(name, args, session, server, port):
     log = os.path.join(args.dir, "client-%s.log" % name)
     result = {"phase": name, "log": log}
     tick_log = os.path.join(args.dir, "ticks-%s.txt" % name)
+    # BENCH_LOGIN=NAME logs the character in before the phase (the walk
+    # phase always logs in as Walker); BENCH_SCRIPT=FILE becomes that
+    # character's script, to measure what triggers cost.
+    login = "Walker" if name == "walk" else os.environ.get("BENCH_LOGIN", "")
+    script = os.environ.get("BENCH_SCRIPT", "")
+    if login and script:
+        os.makedirs(os.path.join(home, ".Morvane", "scripts"), exist_ok=True)
+        shutil.copyfile(script, os.path.join(home, ".Morvane", "scripts", login + ".lua"))
     client = Client(args.client, home, log, port, os.path.join(args.dir, "client.pid"), tick_log)
     conn = None
     try:
@@ -446,8 +455,8 @@ def run_phase(name, args, session, server, port):
         client_port = conn.getpeername()[1]
         hello = wait_hello(conn, client, 20)
         print("  %s: connected, hello %r" % (name, hello), flush=True)
-        if name == "walk":
-            conn.sendall(b";slogin;Walker;elogin;")
+        if login:
+            conn.sendall(b";slogin;" + login.encode() + b";elogin;")
         watch = Watch(client, args.clk_tck, conn)
         if watch.wait_quiet(30) is None:
             print("  %s: warning: the client's CPU did not settle within 30 s" % name, flush=True)

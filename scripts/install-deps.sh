@@ -7,7 +7,8 @@
 set -e
 PKGS="cmake g++ make pkg-config libwxgtk3.2-dev libgtk-3-dev libcairo2-dev libx11-dev libxext-dev \
 portaudio19-dev libasound2-dev libvorbisidec-dev libogg-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool \
-imagemagick x11-apps xclip fonts-dejavu-core vorbis-tools sox librsvg2-bin"
+imagemagick x11-apps xclip fonts-dejavu-core vorbis-tools sox librsvg2-bin liblua5.4-dev"
+# liblua5.4-dev: the interpreter of the player's scripts.
 # librsvg2-bin: rsvg-convert draws the PNG icons from the SVG at build time.
 # With --tests, also what only the tests need: clang for the fuzz programs,
 # dpkg-dev for building the Debian package, and the package's checkers

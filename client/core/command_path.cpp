@@ -4,6 +4,8 @@
 
 #include "main.h"
 
+#include "mw_scripts.h"
+
 #include <cstring>
 #include <ctime>
 
@@ -19,6 +21,12 @@ void vesk_mw::handle_async_control_command(const char *line, int echo)
 {
     if (!line)
         line = "";
+    if (scripts) {
+        // A prompt held for the triggers goes out before the echo under it.
+        scripts->flush_partial();
+        if (echo == 1 && scripts->expand(line, echo))
+            return;
+    }
     last_command_time = time(nullptr);
 
     if (logged_in && QorinConfig::GetLocalEcho() && echo == 1) {
@@ -100,6 +108,16 @@ void vesk_mw::handle_async_control_command(const char *line, int echo)
         socket_connect(rest ? port : nullptr);
         return;
     }
+    case CMD_LUA:
+    case CMD_RELOAD:
+    case CMD_ALIASES:
+    case CMD_TRIGGERS:
+    case CMD_ALIAS:
+    case CMD_TRIGGER:
+        if (!scripts)
+            scripts = new vesk_mw_scripts(this);
+        scripts->client_command(match_client_command(line, connected, logged_in != 0), rest);
+        return;
     case CMD_NONE:
         break;
     }

@@ -8,6 +8,8 @@
 #include "main.h"
 #include "vesk_find_bar.h"
 
+#include "mw_scripts.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +179,7 @@ vesk_mw::~vesk_mw()
     global_automap_display = nullptr;
     global_automap_frame = nullptr;
     delete automap_host;
+    delete scripts;
 }
 
 // ---------------------------------------------------------------------------
@@ -203,6 +206,9 @@ void vesk_mw::OnTimer(wxTimerEvent &)
 
     if (logged_in && status_report_due)
         send_config_update_to_server();
+
+    if (scripts)
+        scripts->tick();
 
     if (delayed_text_pending) {
         display_set_default_colors();
@@ -583,6 +589,8 @@ void vesk_mw::socket_connect(const char *port_text)
 
 void vesk_mw::socket_disconnect(const char *message)
 {
+    if (scripts)
+        scripts->disconnect();
     socket_close(global_socket_fd);
     socket_clear_all_queues();
     global_socket_fd = -1;
@@ -670,7 +678,18 @@ void vesk_mw::process_socket_data(const char *data, int len)
 // ("append", "divert").
 void vesk_mw::display_socket_data(const char *data, int len)
 {
+    if (scripts && scripts->filtering()) {
+        scripts->feed(data, len);  // complete lines come back to route_socket_text
+        return;
+    }
+    route_socket_text(data, len);
+}
+
+void vesk_mw::route_socket_text(const char *data, int len)
+{
     if (channel_diverted) {
+        if (scripts)
+            scripts->channel_text(data, len);
         channel_window->display_socket_data(data, len);
         if (!QorinConfig::GetChannelWindow() || QorinConfig::GetChannelDupe())
             main_display->display_socket_data(data, len);

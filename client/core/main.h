@@ -38,6 +38,7 @@ class wxMenuBar;
 class vesk_menus;
 class quit_dialog;
 class disconnect_dialog;
+class vesk_mw_scripts;
 
 // Event ids of the main window's three timers.
 enum {
@@ -286,6 +287,16 @@ public:
     void final_save_and_destroy();
 
     vesk_stream_parser parser;
+
+    // The player's aliases, triggers and scripts (mw_scripts.h); null until
+    // a character with scripts logs in or the player defines one.
+    vesk_mw_scripts *scripts = nullptr;
+    void scripts_at_login();
+    void scripts_before_tag(int tag);
+    void scripts_after_tag(int tag, const char *payload);
+    // Plain server text to its display (the main display, a popup window
+    // or the channel window), after the triggers when there are any.
+    void route_socket_text(const char *data, int len);
 
 private:
     wxTimer main_timer;

@@ -4,6 +4,8 @@
 
 #include "main.h"
 
+#include "mw_scripts.h"
+
 #include <cstring>
 #include <ctime>
 
@@ -33,9 +35,13 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
     if (!payload)
         payload = "";
     int number = 0;
-    switch (match_tag_name(name, &number)) {
+    const vesk_tag tag = match_tag_name(name, &number);
+    if (scripts)
+        scripts_before_tag(tag);
+    switch (tag) {
     case TAG_LOGIN:
         handle_login(payload);
+        scripts_at_login();
         break;
     case TAG_MAP:
         automap_display->renderer->display_socket_data(payload, len);
@@ -124,6 +130,67 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
     case TAG_UNKNOWN:
         break;
     }
+    if (scripts)
+        scripts_after_tag(tag, payload);
+}
+
+// What the scripts learn from tags: the login (which loads them), the vitals
+// and the room for vitals() and room() and their events, a channel's text.
+// Text held for the triggers goes out before a tag that sends text elsewhere.
+void vesk_mw::scripts_before_tag(int tag)
+{
+    switch (tag) {
+    case TAG_APPEND:
+    case TAG_UNAPPEND:
+    case TAG_DIVERT:
+    case TAG_UNDIVERT:
+    case TAG_CHDIV:
+        scripts->flush_partial(true);
+        break;
+    case TAG_CHUDIV:
+        scripts->flush_partial(true);
+        scripts->channel_end();
+        break;
+    default:
+        break;
+    }
+}
+
+void vesk_mw::scripts_after_tag(int tag, const char *payload)
+{
+    switch (tag) {
+    case TAG_HP:
+    case TAG_ENEMYHP:
+    case TAG_XPP:
+    case TAG_NCOMBAT:
+        scripts->vitals_changed();
+        break;
+    case TAG_MAP:
+    case TAG_AREANAME:
+        scripts->room_changed(true);
+        break;
+    case TAG_DIRS:
+        scripts->room_changed(false);
+        break;
+    case TAG_CHDIV:
+        scripts->channel_begin(payload);
+        break;
+    default:
+        break;
+    }
+}
+
+// At a login whose character has a script file, the scripts start (two
+// file look-ups at a login are all that a player without scripts pays).
+void vesk_mw::scripts_at_login()
+{
+    if (!scripts) {
+        std::string name(loaded_config_name.mb_str(wxConvISO8859_1));
+        if (!script_name_usable(name) || !vesk_script_engine::has_script_files(script_folder(), name))
+            return;
+        scripts = new vesk_mw_scripts(this);
+    }
+    scripts->login();
 }
 
 // "login" NAME: the character's name up to the first line feed; empty for a

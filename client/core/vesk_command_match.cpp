@@ -15,6 +15,9 @@ vesk_client_command match_client_command(const char *line, bool connected, bool 
         {"//clear", 4, CMD_CLEAR},       {"//debugfill", 0, CMD_DEBUGFILL},
         {"//icons", 0, CMD_ICONS},       {"//soundtest", 0, CMD_SOUNDTEST},
         {"//chanclear", 0, CMD_CHANCLEAR},
+        {"//lua", 0, CMD_LUA},           {"//reload", 0, CMD_RELOAD},
+        {"//aliases", 0, CMD_ALIASES},   {"//triggers", 0, CMD_TRIGGERS},
+        {"//alias", 0, CMD_ALIAS},       {"//trigger", 0, CMD_TRIGGER},
     };
     static const struct {
         const char *word;

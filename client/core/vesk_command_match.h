@@ -11,6 +11,8 @@ enum vesk_client_command {
     CMD_CLEAR, CMD_DEBUGFILL, CMD_ICONS, CMD_SOUNDTEST, CMD_CHANCLEAR, CMD_PING,
     CMD_CONNECT,           // disconnected mode: connect, restart, start, login
     CMD_OFFLINE_QUIT,      // disconnected mode: quit, exit
+    // The player's scripts (whole words only; never sent to the server).
+    CMD_LUA, CMD_RELOAD, CMD_ALIASES, CMD_TRIGGERS, CMD_ALIAS, CMD_TRIGGER,
 };
 vesk_client_command match_client_command(const char *line, bool connected, bool logged_in);
 
