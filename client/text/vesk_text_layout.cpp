@@ -171,7 +171,7 @@ int vesk_text_layout::offset_in_line(int line, uint64_t place) const
         if (offset == want)
             return static_cast<int>(count + (position_byte(place) > from ? position_byte(place) - from : 0));
         count += chunk->length - from;
-        if (chunk == raw_tail || offset > want || count > text_limit * 64)
+        if (chunk == raw_tail || offset > want || count > static_cast<long>(text_limit) * 64)
             return static_cast<int>(count);
         offset = raw_next_offset(chunk, offset);
         from = 0;

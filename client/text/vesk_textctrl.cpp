@@ -142,7 +142,11 @@ void vesk_textctrl::render_line(vesk_bitmap &bitmap, int index, const vesk_textc
         add_range(in_selection, from, to);
         add_range(in_highlight, hfrom, hto);
         cuts[n_cuts++] = length;
-        std::sort(cuts, cuts + n_cuts);
+        // At most six cuts: an insertion sort (std::sort's unrolled form makes
+        // g++ warn about the fixed array).
+        for (int i = 1; i < n_cuts; i++)
+            for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; j--)
+                std::swap(cuts[j - 1], cuts[j]);
         char piece[text_limit];
         for (int k = 0; k + 1 < n_cuts && x <= right; k++) {
             int n = cuts[k + 1] - cuts[k];

@@ -27,8 +27,9 @@ TEST(CommandHistoryReset, BackToANewHistory)
     for (int n = 1; n <= vesk_command_history::slot_count; n++) {
         const std::string *a = used.line(n), *b = fresh.line(n);
         ASSERT_EQ(a != nullptr, b != nullptr) << n;
-        if (a)
+        if (a) {
             EXPECT_EQ(*a, *b) << n;
+        }
     }
     ASSERT_NE(used.line(1), nullptr);
     EXPECT_EQ(*used.line(1), "connect");
