@@ -75,12 +75,5 @@ void vesk_channel_button::redraw_bitmaps()
 // is a click.
 void vesk_channel_button::mouse_event_handler(wxMouseEvent &event)
 {
-    event.Skip();
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_ENTER_WINDOW)
-        hover = 1;
-    else if (type == wxEVT_LEAVE_WINDOW)
-        hover = 0;
-    else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
-        post_click_event();
+    left_press_clicks(event);
 }

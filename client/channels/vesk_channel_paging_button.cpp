@@ -31,12 +31,5 @@ void vesk_channel_paging_button::redraw_bitmaps()
 
 void vesk_channel_paging_button::mouse_event_handler(wxMouseEvent &event)
 {
-    event.Skip();
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_ENTER_WINDOW)
-        hover = 1;
-    else if (type == wxEVT_LEAVE_WINDOW)
-        hover = 0;
-    else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
-        post_click_event();
+    left_press_clicks(event);
 }

@@ -198,3 +198,15 @@ int vesk_image_button::get_max_char_count(const vesk_font &font, const char *tex
     }
     return 254;
 }
+
+void vesk_image_button::left_press_clicks(wxMouseEvent &event)
+{
+    event.Skip();
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_ENTER_WINDOW)
+        hover = 1;
+    else if (type == wxEVT_LEAVE_WINDOW)
+        hover = 0;
+    else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
+        post_click_event();
+}

@@ -66,6 +66,10 @@ protected:
 
     // Posts the click (a wxEVT_BUTTON to the button itself), without a sound.
     void post_click_event();
+    // For buttons whose look and state their owner sets (the channel window's
+    // tabs and page buttons): the pointer only tracks hover, and a left press
+    // or double click in any state is a click.
+    void left_press_clicks(wxMouseEvent &event);
 
 private:
     // The click with its sound.
