@@ -616,6 +616,21 @@ std::string script_file(const std::string &dir, const std::string &character, co
     return dir + "/" + character + suffix;
 }
 
+// Past a Lua pattern set whose "[" is just before i: an optional "^", a
+// leading "]" that belongs to the set, then up to the closing "]" ("%x"
+// escapes skipped whole). Returns the index after the set.
+size_t skip_set(const std::string &p, size_t i)
+{
+    const size_t n = p.size();
+    if (i < n && p[i] == '^')
+        i++;
+    if (i < n && p[i] == ']')
+        i++;
+    while (i < n && p[i] != ']')
+        i += (p[i] == '%') ? 2 : 1;
+    return i + 1;
+}
+
 }  // namespace
 
 std::string vesk_pattern_literal(const std::string &p)
@@ -654,16 +669,8 @@ std::string vesk_pattern_literal(const std::string &p)
             if (d == 'f') {  // %f[set]: a frontier, matches no byte
                 end_run();
                 i += 2;
-                if (i < n && p[i] == '[') {
-                    i++;
-                    if (i < n && p[i] == '^')
-                        i++;
-                    if (i < n && p[i] == ']')
-                        i++;
-                    while (i < n && p[i] != ']')
-                        i += (p[i] == '%') ? 2 : 1;
-                    i++;
-                }
+                if (i < n && p[i] == '[')
+                    i = skip_set(p, i + 1);
                 continue;
             }
             literal = !isalnum(static_cast<unsigned char>(d));
@@ -671,14 +678,7 @@ std::string vesk_pattern_literal(const std::string &p)
             i += 2;
         } else if (c == '[') {
             literal = false;
-            i++;
-            if (i < n && p[i] == '^')
-                i++;
-            if (i < n && p[i] == ']')
-                i++;
-            while (i < n && p[i] != ']')
-                i += (p[i] == '%') ? 2 : 1;
-            i++;
+            i = skip_set(p, i + 1);
         } else if (c == '.') {
             literal = false;
             i++;

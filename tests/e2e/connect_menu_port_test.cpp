@@ -19,14 +19,7 @@ protected:
 
     void TearDown() override { client.stop(); }
 
-    bool keys(const std::vector<std::string> &names)
-    {
-        if (!client.focus())
-            return false;
-        std::vector<std::string> argv = {"xdotool", "key", "--delay", "150"};
-        argv.insert(argv.end(), names.begin(), names.end());
-        return run_command(argv, {"DISPLAY=" + client.display()}, 10000) == 0;
-    }
+    bool keys(const std::vector<std::string> &names) { return client.menu_keys(names); }
 };
 
 TEST_F(ConnectMenuPort, MenuConnectGoesToTheDefaultPortAfterConnectToAnother)

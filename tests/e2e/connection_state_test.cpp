@@ -36,14 +36,6 @@ struct drop_fixture {
         return run_command(argv, {"DISPLAY=" + client.display()}, wait_ms) == 0;
     }
 
-    // Keys with time between them for a menu to open.
-    bool keys(const std::vector<std::string> &names)
-    {
-        std::vector<std::string> args = {"key", "--delay", "150"};
-        args.insert(args.end(), names.begin(), names.end());
-        return client.focus() && xdotool(args);
-    }
-
     bool window_visible(const std::string &title)
     {
         std::string out;
@@ -120,8 +112,8 @@ TEST(ConnectionState, EveryDropLeavesAClientThatReconnectsClean)
              // to "Tabbed &Channel Window".) The status report's digits 16 and
              // 17 tell when both settings are in.
              const size_t from = f.server.lines(f.conn).size();
-             ASSERT_TRUE(f.keys({"alt+p", "c", "c", "Return"}));
-             ASSERT_TRUE(f.keys({"alt+p", "u"}));
+             ASSERT_TRUE(f.client.menu_keys({"alt+p", "c", "c", "Return"}));
+             ASSERT_TRUE(f.client.menu_keys({"alt+p", "u"}));
              ASSERT_TRUE(f.server.wait_for_line(
                  f.conn,
                  [](const std::string &l) { return l.rfind("qorinstatus ", 0) == 0 && l.substr(27, 2) == "10"; },
@@ -138,7 +130,7 @@ TEST(ConnectionState, EveryDropLeavesAClientThatReconnectsClean)
         {"quit_dialog_open",
          [](drop_fixture &f) {
              const size_t from = f.server.lines(f.conn).size();
-             ASSERT_TRUE(f.keys({"alt+f", "x"}));
+             ASSERT_TRUE(f.client.menu_keys({"alt+f", "x"}));
              ASSERT_TRUE(f.server.wait_for_line_equal(f.conn, "quit -check", wait_ms, from));
              ASSERT_TRUE(wait_until([&] { return f.window_visible("Logoff Warning"); }, wait_ms, 100));
          },
@@ -148,7 +140,7 @@ TEST(ConnectionState, EveryDropLeavesAClientThatReconnectsClean)
          }},
         {"disconnect_dialog_open",
          [](drop_fixture &f) {
-             ASSERT_TRUE(f.keys({"alt+f", "d"}));
+             ASSERT_TRUE(f.client.menu_keys({"alt+f", "d"}));
              ASSERT_TRUE(wait_until([&] { return f.window_visible("Disconnect Warning"); }, wait_ms, 100));
          },
          [](drop_fixture &f) {

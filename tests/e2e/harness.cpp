@@ -863,6 +863,15 @@ bool vesk_test_client::type_line(const std::string &text)
     return type_text(text) && key("Return");
 }
 
+bool vesk_test_client::menu_keys(const std::vector<std::string> &names)
+{
+    if (!focus())
+        return false;
+    std::vector<std::string> args = {"key", "--delay", "150"};
+    args.insert(args.end(), names.begin(), names.end());
+    return xdotool(args, 10000) == 0;
+}
+
 bool vesk_test_client::key(const std::string &keys)
 {
     if (!focus()) {

@@ -181,6 +181,9 @@ public:
     bool type_text(const std::string &text);     // focuses, then types
     bool type_line(const std::string &text);     // type_text, then Return
     bool key(const std::string &keys);           // focuses, then e.g. "Return", "ctrl+c", "KP_8"
+    // Focuses, then presses each key in turn with 150 ms between them, time
+    // for a menu to open: {"alt+f", "d"} chooses File > Disconnect.
+    bool menu_keys(const std::vector<std::string> &names);
     bool key_down(const std::string &key);       // focuses, then presses one key without releasing it
     bool key_up(const std::string &key);         // releases it
     bool click(int x, int y, int button = 1);    // window coordinates

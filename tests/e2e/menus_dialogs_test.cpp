@@ -88,14 +88,7 @@ protected:
 
     // Keys typed into the focused main window, with time between them for
     // the menus to open.
-    bool keys(const std::vector<std::string> &names)
-    {
-        if (!client.focus())
-            return false;
-        std::vector<std::string> argv = {"xdotool", "key", "--delay", "150"};
-        argv.insert(argv.end(), names.begin(), names.end());
-        return run_command(argv, {"DISPLAY=" + client.display()}, 10000) == 0;
-    }
+    bool keys(const std::vector<std::string> &names) { return client.menu_keys(names); }
 
     // Keys typed into one of the warnings, which must close; the main window
     // is found again after. A button pressed through its mnemonic acts only
