@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "vesk_ansi_parser.h"
 #include "vesk_text_layout.h"
@@ -38,8 +39,12 @@ inline std::string fuzz_payload(const uint8_t *data, size_t size)
 // scripts/fuzz.sh points TMPDIR at /dev/shm.
 inline std::string fuzz_scratch_folder(const char *name)
 {
+    // Memory-backed where there is one: the client saves its settings with
+    // fsync, which on a disk costs more than the rest of a session step.
     const char *tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/morvane-fuzz-" + name + "-XXXXXX";
+    if (!tmp || !*tmp)
+        tmp = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(tmp) + "/morvane-fuzz-" + name + "-XXXXXX";
     if (!mkdtemp(&pattern[0]))
         abort();
     return pattern;

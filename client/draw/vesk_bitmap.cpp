@@ -225,16 +225,7 @@ vesk_bitmap::vesk_bitmap() : vesk_bitmap(16, 16) {}
 vesk_bitmap::vesk_bitmap(int width, int height) : wxBitmap(std::max(width, 1), std::max(height, 1), 32)
 {
     // Opaque black, so a pane that fills its area without Clear still blits opaque.
-    pixel_access px(*this);
-    if (!px.ok())
-        return;
-    for (int y = 0; y < px.height; ++y) {
-        unsigned char *p = px.at(0, y);
-        for (int x = 0; x < px.width; ++x, p += 4) {
-            put_rgb(p, 0, 0, 0);
-            p[CH_A] = 255;
-        }
-    }
+    Clear(vesk_color(0, 0, 0));
 }
 
 // An image without alpha becomes opaque; a mask colour becomes transparent.
