@@ -266,7 +266,10 @@ int vesk_ansi_display::scrolled_back_line_count() const
 
 int vesk_ansi_display::separator_top() const
 {
-    return split_open ? area_now().y + area_now().upper : -1;
+    if (!split_open)
+        return -1;
+    text_area a = area_now();
+    return a.room ? a.y + a.upper : -1;
 }
 
 // The store's pane alone in the text area, or above the tail.
