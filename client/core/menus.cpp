@@ -137,7 +137,7 @@ void vesk_menus::build(wxMenuBar *menu_bar)
 }
 
 // "Spl&it View While Scrolled Back" in "&Preferences", right after "Locking
-// Scrollback": the main display opens or closes its split at once.
+// Scrollback". The setter has the main display split or not at once.
 void vesk_menus::add_split_view_item()
 {
     wxMenu *preferences = nullptr;
@@ -148,13 +148,7 @@ void vesk_menus::add_split_view_item()
     while (position < preferences->GetMenuItemCount() && preferences->FindItemByPosition(position) != locking)
         position++;
     preferences->InsertCheckItem(position + 1, MENU_SPLIT_VIEW, vesk_check_item_label(CHECK_SPLIT_VIEW));
-    mw->Bind(wxEVT_MENU,
-             [this](wxCommandEvent &) {
-                 toggle_setting(MENU_SPLIT_VIEW);
-                 if (mw->main_display)
-                     mw->main_display->update_split();
-             },
-             MENU_SPLIT_VIEW);
+    mw->Bind(wxEVT_MENU, [this](wxCommandEvent &) { toggle_setting(MENU_SPLIT_VIEW); }, MENU_SPLIT_VIEW);
 }
 
 // "&Find" in "&File", right after "C&lear Scrollback": opens the find bar.

@@ -69,8 +69,10 @@ vesk_ansi_display::~vesk_ansi_display()
 {
     stop_animation();
     // The children (text store, scrollbar) are destroyed by the toolkit after
-    // this; the store must not call back into a display that is going away.
+    // this; the store must not call back into a display that is going away,
+    // nor draw into a tail that may go first.
     textctrl->owner = nullptr;
+    textctrl->set_tail(nullptr);
 }
 
 void vesk_ansi_display::write_direct(const char *text)

@@ -31,11 +31,6 @@ void vesk_text_tail::resize(int changed)
     repaint();
 }
 
-int vesk_text_tail::animation_callback(int)
-{
-    return 0;
-}
-
 void vesk_text_tail::repaint_dc(vesk_bitmap &bitmap)
 {
     store->repaint_tail(bitmap, *this);

@@ -16,7 +16,6 @@ public:
     ~vesk_text_tail() override;
 
     void resize(int changed) override;
-    int animation_callback(int ms) override;
     void repaint_dc(vesk_bitmap &bitmap) override;
 
     // The store reports what it drew into the back buffer.

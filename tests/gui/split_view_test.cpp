@@ -25,6 +25,7 @@
 
 #include "main.h"
 #include "main_window_fixture.h"
+#include "menu_tree.h"
 #include "pixel_helpers.h"
 #include "qorinconfig.h"
 #include "temp_home.h"
@@ -248,6 +249,46 @@ TEST_F(SplitView, EachPartLooksLikeADisplayOfItsSize)
     EXPECT_EQ(rgb_at(display->back_buffer(), 100, sep), vesk_color(0, 0, 0)) << "the separator is gone";
 }
 
+// While split, text arriving is drawn and blitted in the lower part only: a
+// partial line the rows of its line, whole lines the tail (its rows move);
+// the upper part and the display around them draw and blit nothing.
+TEST_F(SplitView, NewTextDrawsOnlyInTheLowerPart)
+{
+    feed(numbered_lines(0, 60));
+    display->disable_scrolling();
+    display->scroll_up(5);
+    ASSERT_TRUE(display->split_is_open());
+    for (vesk_embedded_window *pane : {static_cast<vesk_embedded_window *>(store),
+                                       static_cast<vesk_embedded_window *>(display),
+                                       static_cast<vesk_embedded_window *>(tail())})
+        pane->repaint();
+    const vesk_color mark(1, 2, 3);
+    store->back_buffer().DrawPixel(300, 10, mark);
+    feed("\x1b[36ma partial line");
+    store->repaint_dc(store->back_buffer());
+    display->repaint_dc(display->back_buffer());
+    tail()->repaint_dc(tail()->back_buffer());
+    EXPECT_TRUE(store->pending_changes().empty());
+    EXPECT_TRUE(display->pending_changes().empty());
+    int h = tail()->back_buffer().GetHeight(), w = tail()->back_buffer().GetWidth();
+    ASSERT_EQ(tail()->pending_changes().size(), 1u);
+    EXPECT_EQ(tail()->pending_changes()[0], wxRect(0, h - lh - 1, w, lh));
+    EXPECT_EQ(rgb_at(store->back_buffer(), 300, 10), mark) << "the upper part drew nothing";
+    store->repaint();
+    display->repaint();
+    tail()->repaint();
+
+    feed(" ended\n" + numbered_lines(60, 62));
+    store->repaint_dc(store->back_buffer());
+    tail()->repaint_dc(tail()->back_buffer());
+    EXPECT_TRUE(store->pending_changes().empty());
+    ASSERT_EQ(tail()->pending_changes().size(), 1u);
+    EXPECT_EQ(tail()->pending_changes()[0], wxRect(0, 0, w, h));
+    EXPECT_EQ(rgb_at(store->back_buffer(), 300, 10), mark);
+    store->back_buffer().DrawPixel(300, 10, store->background);
+    expect_incremental_equals_full("after");
+}
+
 // The parts' sizes for text areas of several heights: a third in whole lines,
 // at least four lines, one line at least above; lower than that, no split
 // (and never a size below one pixel).
@@ -443,6 +484,14 @@ TEST_F(SplitViewWindow, PreferencesItemSwitchesItAtOnce)
     EXPECT_FALSE(item->IsChecked());
     EXPECT_FALSE(d->split_is_open());
     EXPECT_FALSE(d->scrolling_enabled());
+
+    // "Use Default Preferences" switches it off, and the split closes with it.
+    choose(id);
+    ASSERT_TRUE(d->split_is_open());
+    choose(MENU_DEFAULT_PREFS);
+    EXPECT_EQ(QorinConfig::GetSplitView(), 0);
+    EXPECT_FALSE(item->IsChecked());
+    EXPECT_FALSE(d->split_is_open());
 }
 
 // The find bar locks on a match: the match in the upper part, in view; new
