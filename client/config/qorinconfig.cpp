@@ -91,6 +91,11 @@ static const int_setting int_settings[] = {
     {"colorflash_enable", &qorinconfig::colorflash_enable, RULE_BIT, 0, 0, 0},
 };
 
+// Not in the table: written only when on, so files stay as they were for
+// everyone who never switches it on.
+static const int_setting split_view_setting = {"split_view_enable", &qorinconfig::split_view_enable, RULE_BIT,
+                                               0, 0, 0};
+
 static const int_setting font_size_setting = {"font_size", &qorinconfig::font_size, RULE_RANGE,
                                               2, 150, 10};
 static const int_setting button_font_size_setting = {
@@ -117,7 +122,7 @@ static const char *const check_labels[CHECK_ITEM_COUNT] = {
     "Main Scrollbar", "&Hint Buttons", "&Direction Buttons", "&Function Key Buttons",
     "&Popup Buttons", "Tabbed &Channel Window", "D&uplicate Channel Sends in Main Window",
     "&Status Bar", "S&ky Bar", "E&xp Bar", "HP Bar", "Enemy HP Bar", "&Automap", "Docked Map",
-    "Enable Sounds",
+    "Enable Sounds", "Spl&it View While Scrolled Back",
 };
 
 const char *vesk_check_item_label(vesk_check_item item)
@@ -170,7 +175,7 @@ qorinconfig::qorinconfig()
       current_layout(2), current_theme(0), current_background_theme(70), font_colors_setting(0),
       theme_bg_setting(3), automap_docked(1), automap_display(1), automap_size(11),
       input_height(48), channel_window_enable(0), channel_window_height(25),
-      channel_window_dupe(1), colorflash_enable(1), popup_window_list(nullptr)
+      channel_window_dupe(1), colorflash_enable(1), split_view_enable(0), popup_window_list(nullptr)
 {
 }
 
@@ -192,6 +197,7 @@ qorinconfig &qorinconfig::operator=(const qorinconfig &other)
     button_font_size = other.button_font_size;
     for (const int_setting &s : int_settings)
         this->*s.field = other.*s.field;
+    split_view_enable = other.split_view_enable;
     popup_window_list = list;
     return *this;
 }
@@ -229,6 +235,7 @@ void qorinconfig::sanity_check_system_config()
     button_font_size = apply_rule(button_font_size_setting, button_font_size);
     for (const int_setting &s : int_settings)
         this->*s.field = apply_rule(s, this->*s.field);
+    split_view_enable = apply_rule(split_view_setting, split_view_enable);
 }
 
 void qorinconfig::save_xml_single_system_config(vesk_xml_writer *w)
@@ -243,6 +250,8 @@ void qorinconfig::save_xml_single_system_config(vesk_xml_writer *w)
     w->write_single_field("button_font_size", button_font_size);
     for (const int_setting &s : int_settings)
         w->write_single_field(s.key, this->*s.field);
+    if (split_view_enable)
+        w->write_single_field(split_view_setting.key, split_view_enable);
     w->start_tag("popup_window_list", 1);
     for (popup_data *p = popup_window_list; p; p = p->next) {
         w->start_tag("single_popup_window", 1);
@@ -371,6 +380,7 @@ INT_GETTER(GetChannelWindow, channel_window_enable)
 INT_GETTER(GetChannelHeight, channel_window_height)
 INT_GETTER(GetChannelDupe, channel_window_dupe)
 INT_GETTER(GetColorFlash, colorflash_enable)
+INT_GETTER(GetSplitView, split_view_enable)
 
 int QorinConfig::GetSystemAudio() { return Instance()->system_audio_enable; }
 
@@ -429,6 +439,8 @@ void QorinConfig::SetButtonFont(vesk_font *f)
     }
 
 CHECKED_SETTER(SetColorFlash, colorflash_enable, CHECK_COLOR_FLASH, 1)
+// The game server never learns of the split view: no report.
+CHECKED_SETTER(SetSplitView, split_view_enable, CHECK_SPLIT_VIEW, 0)
 CHECKED_SETTER(SetLockingScrollback, locking_scrollback_enable, CHECK_LOCKING_SCROLLBACK, 0)
 CHECKED_SETTER(SetCommandSeparator, cmd_separator, CHECK_COMMAND_SEPARATOR, 1)
 CHECKED_SETTER(SetLocalEcho, local_echo, CHECK_LOCAL_ECHO, 0)
@@ -814,6 +826,7 @@ void QorinConfig::UseDefaultPrefs()
     c->channel_window_height = d.channel_window_height;
     SetChannelDupe(d.channel_window_dupe);
     SetColorFlash(d.colorflash_enable);
+    SetSplitView(d.split_view_enable);
     RefreshPrefs();
     UI_CALL(layout_change());
     mark_status_report_due();
@@ -980,6 +993,8 @@ void QorinConfig::load_xml_single_system_config(vesk_xml_reader *r)
                     match = &s;
                     break;
                 }
+            if (!match && is_tag(tag, split_view_setting.key))
+                match = &split_view_setting;
             if (match)
                 r->read_data(&(c.*match->field));
             else

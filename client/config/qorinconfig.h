@@ -45,6 +45,7 @@ enum vesk_check_item {
     CHECK_AUTOMAP,            // "&Automap"
     CHECK_AUTOMAP_DOCKED,     // "Docked Map"
     CHECK_SOUNDS,             // "Enable Sounds"
+    CHECK_SPLIT_VIEW,         // "Spl&it View While Scrolled Back"
     CHECK_ITEM_COUNT
 };
 
@@ -174,6 +175,10 @@ public:
     int channel_window_height;
     int channel_window_dupe;
     int colorflash_enable;
+    // The main display splits while scrolled back (off by default). The
+    // character file holds its leaf only when it is on, after
+    // colorflash_enable; a file without it reads as off.
+    int split_view_enable;
     popup_data *popup_window_list;
 
     qorinconfig();
@@ -246,6 +251,7 @@ public:
     static int GetChannelHeight();
     static int GetChannelDupe();
     static int GetColorFlash();
+    static int GetSplitView();
     static int GetSystemAudio();
 
     // Setters do nothing without a current configuration (but SetSystemAudio).
@@ -253,6 +259,7 @@ public:
     static void SetFont(vesk_font *f);
     static void SetButtonFont(vesk_font *f);
     static void SetColorFlash(int v);
+    static void SetSplitView(int v);
     static void SetLockingScrollback(int v);
     static void SetCommandSeparator(int v);
     static void SetLocalEcho(int v);

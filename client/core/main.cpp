@@ -83,6 +83,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     input_window = new vesk_input_window(this, wxID_ANY, "main input window");
     input_window->get_line_edit()->set_host(this);
     main_display = new vesk_main_window(this, wxID_ANY, "");
+    main_display->offers_split_view = true;
     output_target = main_display;
     menu_bar = new wxMenuBar;
     create_button_bars();
