@@ -828,6 +828,49 @@ void start_session(int flags)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Coverage of the session's state, beside the coverage of the code
+//
+// The faults this program is for sit where one part leaves state behind for
+// another: the same code runs for "the server closed the connection" whether
+// or not the text was going to a popup window, so code coverage alone does
+// not tell an input that closes the connection in the middle of an "append"
+// from one that closes it anywhere else, and libFuzzer keeps neither. Each
+// step therefore also counts (its kind, the state it ran in) in counters
+// libFuzzer reads like its own: an input that reaches a step in a state no
+// input reached before is kept, and its next mutations start from there.
+// The state is what a disconnect, a reconnect or a login must deal with.
+
+__attribute__((used, section("__libfuzzer_extra_counters"))) uint8_t state_counters[1 << 14];
+
+unsigned session_state()
+{
+    unsigned s = 0;
+    int bit = 0;
+    auto put = [&](unsigned value, int bits) {
+        s |= value << bit;
+        bit += bits;
+    };
+    const size_t popups = mw->popup_manager->bar_buttons().size() + mw->popup_manager->menu_only_buttons().size();
+    put(global_socket_fd != -1, 1);
+    put(mw->logged_in != 0, 1);
+    put(mw->output_target != mw->main_display, 1);
+    put(mw->channel_diverted != 0, 1);
+    put(popups < 3 ? (unsigned)popups : 3, 2);
+    put(mw->quit_warning->IsShown(), 1);
+    put(mw->disconnect_warning->IsShown(), 1);
+    put(mw->input_window->get_line_edit()->echo_disabled(), 1);
+    put(mw->parser.position() != 0, 1);  // inside a tag
+    return s;  // 10 bits
+}
+
+void count_state(unsigned step_kind)
+{
+    uint8_t &c = state_counters[(step_kind << 10 | session_state()) % sizeof state_counters];
+    if (c < 255)
+        c++;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -931,6 +974,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     clock_t t1 = clock();
     while (!in.empty() && !session_over) {
         const uint8_t step = in.u8();
+        count_state((step & 0x7f) % 14);
         switch ((step & 0x7f) % 14) {
         case 0: server_send(in.bytes(in.u16() % 8192)); break;  // raw server bytes [2-byte length] [bytes]
         case 1: step_tag(in); break;
