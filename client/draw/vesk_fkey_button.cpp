@@ -30,7 +30,7 @@ std::string flatten(const char *text, size_t n)
 } // namespace
 
 vesk_fkey_button::vesk_fkey_button(wxWindow *parent, wxWindowID id, int key_number)
-    : vesk_image_button(parent, id, "vesk fkey button", 0), key_number(key_number)
+    : vesk_image_button(parent, id, "vesk fkey button", 0)
 {
     command[0] = 0;
     snprintf(key_tag, sizeof key_tag, "f%02d", key_number);
