@@ -1020,7 +1020,17 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
     const size_t n = steps.size();
     switch (rng() % 6) {
     case 0:
-    case 1: steps.insert(steps.begin() + (long)(rng() % (n + 1)), random_step(rng)); break;
+    case 1: {
+        const long at = (long)(rng() % (n + 1));
+        std::string step = random_step(rng);
+        const int kind = (step[0] & 0x7f) % step_kinds;
+        // A player whose connection drops mostly connects again: half the
+        // drops come with a tick and "connect" typed after them.
+        if ((kind == 4 || kind == 5) && rng() % 2)
+            step += std::string("\x86\x00", 2) + std::string("\x88\x0b\x00\x00", 4);
+        steps.insert(steps.begin() + at, step);
+        break;
+    }
     case 2:
         if (n)
             steps.erase(steps.begin() + (long)(rng() % n));
