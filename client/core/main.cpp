@@ -165,6 +165,7 @@ static void write_tick_log()
 vesk_mw::~vesk_mw()
 {
     write_tick_log();
+    watch_scroll_lock(false);
     main_timer.Stop();
     ping_timer.Stop();
     save_timer.Stop();

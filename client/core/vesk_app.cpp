@@ -31,6 +31,13 @@ bool vesk_app::OnInit()
 {
     wxSetAssertHandler(client_assert_handler);
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    // The toolkit goes idle after every 20 ms tick and would then send an idle
+    // and an update-UI event to each of the client's windows (some hundred
+    // panes and buttons, each event searched through the window's handlers),
+    // the largest share of an idle client's time. No window of the client
+    // handles either event: only windows that ask for them get them.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
 
     xrand_initialize();
     wxImage::AddHandler(new wxPNGHandler);
