@@ -340,6 +340,8 @@ void vesk_mw_scripts::flush_partial(bool line_ends)
         shown_prefix.clear();
 }
 
+bool vesk_mw_scripts::quiet() const { return !lines.pending() && !(engine && engine->has_timers()); }
+
 void vesk_mw_scripts::tick()
 {
     if (lines.pending() && ++partial_ticks > 2) {

@@ -38,6 +38,8 @@ public:
     void flush_partial(bool line_ends = false);
     // Each 20 ms tick: timers, and a partial line held for three ticks.
     void tick();
+    // A tick would do nothing: no partial line held, no script timer.
+    bool quiet() const;
 
     // What the tag handlers tell.
     void login();
