@@ -139,8 +139,9 @@ TEST_F(IdleTicks, AnimationsBringTheirPaneBackUntilTheyEnd)
         EXPECT_TRUE(vesk_embedded_window::animation_list_empty()) << "after " << ticks << " ticks";
         EXPECT_GT(ticks, 0);
         EXPECT_TRUE(changed);
-        if (r.same_picture_after)
-            EXPECT_EQ(pixels(pane) == before, true);
+        if (r.same_picture_after) {
+            EXPECT_TRUE(pixels(pane) == before);
+        }
     }
 }
 
