@@ -21,33 +21,6 @@ namespace {
 const int wait_ms = 15000;
 const long red = 0xFF0000;
 
-// The window picture from the text pane's left edge on (as the find test
-// takes it): the first pixel of the top row in a frame colour with the inner
-// frame colour diagonally below it.
-bool pane_image(vesk_test_client &client, vesk_test_image *image)
-{
-    vesk_test_image whole;
-    if (!client.window_image(&whole))
-        return false;
-    int left = 0;
-    while (left + 1 < whole.width && !((whole.at(left, 0) == 0xFFFFFF && whole.at(left + 1, 1) == 0x808080) ||
-                                        (whole.at(left, 0) == red && whole.at(left + 1, 1) == 0xC00000)))
-        left++;
-    if (left + 1 >= whole.width)
-        return false;
-    image->width = whole.width - left;
-    image->height = whole.height;
-    image->top = whole.top;
-    image->rgb.clear();
-    for (int y = 0; y < whole.height; y++) {
-        auto row = whole.rgb.begin() + 3 * (static_cast<long>(y) * whole.width + left);
-        image->rgb.insert(image->rgb.end(), row, row + 3 * image->width);
-    }
-    return true;
-}
-
-bool locked(const vesk_test_image &im) { return im.at(0, 0) == red && im.at(1, 1) == 0xC00000; }
-bool following(const vesk_test_image &im) { return im.at(0, 0) == 0xFFFFFF && im.at(1, 1) == 0x808080; }
 
 // The last row of the main display: the row under the inner ring's left
 // edge (the panes below have white edges of their own at x = 0).
@@ -99,7 +72,7 @@ std::string rows_above(const vesk_test_image &im, int separator)
 bool wait_for(vesk_test_client &client, const std::function<bool(const vesk_test_image &)> &pred,
               vesk_test_image *image, const std::string &png)
 {
-    bool seen = wait_until([&] { return pane_image(client, image) && pred(*image); }, wait_ms, 50);
+    bool seen = wait_until([&] { return main_text_image(client, image) && pred(*image); }, wait_ms, 50);
     image->save_png(e2e_shot_path(png));
     return seen;
 }
@@ -139,7 +112,7 @@ TEST(SplitViewE2E, MenuPageUpNewLineBelowUnlockAndTheCharacterFile)
     const std::string sixty = text_pattern(std::string(60, 'o'), 'N');
     ASSERT_TRUE(wait_for(s.client, [&](const vesk_test_image &p) {
         text_position at;
-        return following(p) && find_text_line(p, sixty, &at);
+        return main_text_following(p) && find_text_line(p, sixty, &at);
     }, &im, "split_0_following"));
     const int reports = status_reports(s.server, 0);
 
@@ -147,7 +120,7 @@ TEST(SplitViewE2E, MenuPageUpNewLineBelowUnlockAndTheCharacterFile)
     ASSERT_TRUE(s.client.key("Prior"));
     ASSERT_TRUE(wait_for(s.client, [&](const vesk_test_image &p) {
         int sep = separator_row(p);
-        return locked(p) && sep > 0 && shown_below(p, sixty, sep);
+        return main_text_locked(p) && sep > 0 && shown_below(p, sixty, sep);
     }, &im, "split_1_page_up"))
         << "separator at " << separator_row(im);
     const int sep = separator_row(im);
@@ -164,7 +137,7 @@ TEST(SplitViewE2E, MenuPageUpNewLineBelowUnlockAndTheCharacterFile)
     ASSERT_TRUE(s.server.send(0, "\x1b[1m\x1b[33mfresh news\x1b[0m\r\n"));
     const std::string news = text_pattern("fresh news", 'Y');
     EXPECT_TRUE(wait_for(s.client, [&](const vesk_test_image &p) {
-        return locked(p) && separator_row(p) == sep && shown_below(p, news, sep);
+        return main_text_locked(p) && separator_row(p) == sep && shown_below(p, news, sep);
     }, &im, "split_2_new_line_below"));
     EXPECT_TRUE(shown_below(im, sixty, sep)) << "the row before it is still below";
     EXPECT_EQ(row_length(im, sep - 1 - text_cell_height), old_place);
@@ -173,7 +146,7 @@ TEST(SplitViewE2E, MenuPageUpNewLineBelowUnlockAndTheCharacterFile)
     ASSERT_TRUE(s.client.key("ctrl+q"));
     EXPECT_TRUE(wait_for(s.client, [&](const vesk_test_image &p) {
         text_position at;
-        return following(p) && separator_row(p) == -1 && find_text_line(p, news, &at) &&
+        return main_text_following(p) && separator_row(p) == -1 && find_text_line(p, news, &at) &&
                at.y > display_bottom(p) - 3 * text_cell_height;
     }, &im, "split_3_unlocked"));
 
@@ -201,12 +174,12 @@ TEST(SplitViewE2E, MenuPageUpNewLineBelowUnlockAndTheCharacterFile)
     ASSERT_TRUE(s.server.send(1, o_rows(1, 60)));
     ASSERT_TRUE(wait_for(s.client, [&](const vesk_test_image &p) {
         text_position at;
-        return following(p) && find_text_line(p, sixty, &at);
+        return main_text_following(p) && find_text_line(p, sixty, &at);
     }, &im, "split_4_next_start"));
     ASSERT_TRUE(s.client.key("Prior"));
     EXPECT_TRUE(wait_for(s.client, [&](const vesk_test_image &p) {
         int row = separator_row(p);
-        return locked(p) && row > 0 && shown_below(p, sixty, row);
+        return main_text_locked(p) && row > 0 && shown_below(p, sixty, row);
     }, &im, "split_5_next_start_page_up"));
     s.client.stop();
 }
