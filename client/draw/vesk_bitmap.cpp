@@ -167,6 +167,42 @@ void blit_glyph_transparent(const pixel_access &dst, const pixel_access &src, in
     }
 }
 
+// The transparent blend over a glyph's inked runs: the same pixels and values
+// as blit_glyph_transparent (pixels of coverage 0 are left alone there too),
+// without visiting the empty ones. With every channel of `fg` in 0..255 the
+// sum (m * fg + (255 - m) * dst) is never negative, so / 256 is a shift and
+// 32 bits hold it; the caller keeps other colours on the general path.
+void blit_ink_transparent(const pixel_access &dst, const vesk_glyph_ink &ink, int x, int y, const vesk_color &fg)
+{
+    const uint32_t fr = static_cast<uint32_t>(fg.red), fgr = static_cast<uint32_t>(fg.green),
+                   fb = static_cast<uint32_t>(fg.blue);
+    const unsigned char *cov = ink.coverage().data();
+    for (const vesk_glyph_ink::run &r : ink.runs()) {
+        int64_t dy = static_cast<int64_t>(y) + r.row;
+        if (dy < 0 || dy >= dst.height)
+            continue;
+        int64_t x0 = static_cast<int64_t>(x) + r.col, x1 = x0 + r.len;
+        int64_t skip = x0 < 0 ? -x0 : 0;
+        if (x1 > dst.width)
+            x1 = dst.width;
+        if (x0 + skip >= x1)
+            continue;
+        const unsigned char *m = cov + r.first + skip;
+        unsigned char *d = dst.at(static_cast<int>(x0 + skip), static_cast<int>(dy));
+        for (int64_t n = x1 - x0 - skip; n > 0; --n, ++m, d += 4) {
+            uint32_t a = *m, b = 255 - a;
+            d[CH_R] = static_cast<unsigned char>((a * fr + b * d[CH_R]) >> 8);
+            d[CH_G] = static_cast<unsigned char>((a * fgr + b * d[CH_G]) >> 8);
+            d[CH_B] = static_cast<unsigned char>((a * fb + b * d[CH_B]) >> 8);
+        }
+    }
+}
+
+bool byte_channels(const vesk_color &c)
+{
+    return c.red >= 0 && c.red <= 255 && c.green >= 0 && c.green <= 255 && c.blue >= 0 && c.blue <= 255;
+}
+
 // Bresenham with both endpoints included; the endpoints are put in order
 // along the major axis, so a line and its reverse cover the same pixels.
 void line(const pixel_access &px, int x1, int y1, int x2, int y2, const vesk_color &c)
@@ -713,13 +749,18 @@ void vesk_bitmap::RenderTextTransparent(const vesk_font &font, const char *text,
     if (!dst.ok())
         return;
     int64_t pen = x;
+    const bool inked = byte_channels(fg);
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p && pen < dst.width; ++p) {
         const vesk_bitmap *g = font.glyph(*p & 127);
         if (!g)
             continue;
-        pixel_access src(*g);
-        if (src.ok())
-            blit_glyph_transparent(dst, src, static_cast<int>(pen), y, fg);
+        if (inked)
+            blit_ink_transparent(dst, font.ink(*p), static_cast<int>(pen), y, fg);
+        else {
+            pixel_access src(*g);
+            if (src.ok())
+                blit_glyph_transparent(dst, src, static_cast<int>(pen), y, fg);
+        }
         pen += g->GetWidth();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/fontenum.h>
+#include <wx/rawbmp.h>
 
 #include "vesk_bitmap.h"
 
@@ -55,6 +56,14 @@ void vesk_font::rebuild_font_glyphs()
         }
         delete glyphs[code];
         glyphs[code] = glyph;
+        inks[code].clear();
+        if (glyph) {
+            wxAlphaPixelData data(*glyph);
+            if (data)
+                inks[code].build(reinterpret_cast<const unsigned char *>(data.GetPixels().m_ptr) +
+                                     wxAlphaPixelFormat::GREEN,
+                                 glyph->GetWidth(), glyph->GetHeight(), 4, data.GetRowStride());
+        }
     }
 }
 

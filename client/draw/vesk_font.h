@@ -3,6 +3,8 @@
 
 #include <wx/font.h>
 
+#include "vesk_glyph_ink.h"
+
 class vesk_bitmap;
 
 // A toolkit font whose printable ASCII characters (32..126) are rendered once
@@ -34,11 +36,16 @@ public:
         return (code >= 0 && code < 128) ? glyphs[code] : nullptr;
     }
 
+    // The inked runs of slot 0..127 (empty for an empty slot), built with the
+    // glyph; text drawn over a pane walks these instead of every pixel.
+    const vesk_glyph_ink &ink(int code) const { return inks[code & 127]; }
+
     // How many times the glyphs have been built (construction counts once).
     int glyph_build_count() const { return build_count; }
 
 private:
     vesk_bitmap *glyphs[128];
+    vesk_glyph_ink inks[128];
     int build_count = 0;
 };
 

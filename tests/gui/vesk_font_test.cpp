@@ -308,3 +308,44 @@ TEST(VeskText, ClippingAtTheEdges)
     bmp.RenderTextTransparent(*font, nullptr, 0, 0, vesk_WHITE);
     EXPECT_EQ(rgb_at(bmp, 0, 0), vesk_BLACK);
 }
+
+// Text over a pane walks each glyph's inked runs; glyph by glyph through
+// DrawTextGlyphTransparent (every pixel visited) must give the same pixels
+// over any destination, at every clip position, in any colour.
+TEST(VeskText, InkedRunsMatchThePerPixelBlend)
+{
+    auto font = mono(10);
+    const char *text = "Wg|_Qj@ ~x";
+    vesk_bitmap noise(30, 22);
+    uint32_t seed = 12345;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 30; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            noise.DrawPixel(x, y, (seed >> 8) & 255, (seed >> 16) & 255, (seed >> 24) & 255);
+        }
+    const vesk_color colours[] = {vesk_WHITE, vesk_color(200, 17, 90), vesk_BLACK, vesk_color(300, -5, 128)};
+    const wxPoint places[] = {{0, 0}, {3, 2}, {-5, -7}, {-70, 4}, {22, 9}, {29, 21}, {1, -16}, {-7, 20}};
+    for (const vesk_color &fg : colours)
+        for (const wxPoint &at : places) {
+            SCOPED_TRACE(testing::Message() << "at " << at.x << "," << at.y << " colour " << fg.red);
+            vesk_bitmap runs(noise), pixels(noise);
+            runs.RenderTextTransparent(*font, text, at.x, at.y, fg);
+            int pen = at.x;
+            for (const char *p = text; *p; ++p) {
+                const vesk_bitmap *g = font->glyph(*p);
+                ASSERT_NE(g, nullptr);
+                pixels.DrawTextGlyphTransparent(*g, pen, at.y, fg);
+                pen += g->GetWidth();
+            }
+            ASSERT_TRUE(same_pixels(runs, pixels));
+        }
+    // The runs hold exactly the glyph's pixels of non-zero coverage.
+    const vesk_bitmap &w = *font->glyph('W');
+    int inked = 0;
+    for (int y = 0; y < w.GetHeight(); ++y)
+        for (int x = 0; x < w.GetWidth(); ++x)
+            inked += rgb_at(w, x, y).green != 0;
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(static_cast<int>(font->ink('W').coverage().size()), inked);
+    EXPECT_TRUE(font->ink(' ').empty());
+}
