@@ -61,6 +61,8 @@ vesk_ansi_display::vesk_ansi_display(wxWindow *parent, wxWindowID id, const wxSt
     };
     for (const auto &type : scroll_events)
         scrollbar->Bind(type, &vesk_ansi_display::handle_scroll_event, this);
+    scrollbar_timer.SetOwner(this, wxWindow::NewControlId());
+    Bind(wxEVT_TIMER, &vesk_ansi_display::scrollbar_timer_event, this, scrollbar_timer.GetId());
 
     reset_colors();
 }
@@ -201,7 +203,7 @@ void vesk_ansi_display::refresh_text()
     textctrl->request_repaint();
     if (split_open)
         tail->request_repaint();
-    set_scrollbar();
+    set_scrollbar_soon();
 }
 
 // ---------------------------------------------------------------------------
@@ -564,8 +566,12 @@ void vesk_ansi_display::disable_and_set_scroll_position(int p)
     update_split();
 }
 
-int vesk_ansi_display::get_scroll_position() const
+int vesk_ansi_display::scrollbar_interval_ms = 200;
+
+int vesk_ansi_display::get_scroll_position()
 {
+    if (scrollbar_pending)
+        set_scrollbar();
     return scrollbar->GetThumbPosition();
 }
 
@@ -576,6 +582,32 @@ void vesk_ansi_display::set_scrollbar()
     pos = std::max(pos, 0);
     range = std::max(range, 0);
     scrollbar->SetScrollbar(pos, thumb, range, thumb);
+    scrollbar_pending = false;
+    scrollbar_timer.Stop();
+    scrollbar_applied = std::chrono::steady_clock::now();
+}
+
+void vesk_ansi_display::set_scrollbar_soon()
+{
+    if (scrollbar_timer.IsRunning()) {
+        scrollbar_pending = true;
+        return;
+    }
+    auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                       scrollbar_applied)
+                     .count();
+    if (since >= scrollbar_interval_ms || since < 0) {
+        set_scrollbar();
+        return;
+    }
+    scrollbar_pending = true;
+    scrollbar_timer.StartOnce(static_cast<int>(scrollbar_interval_ms - since));
+}
+
+void vesk_ansi_display::scrollbar_timer_event(wxTimerEvent &)
+{
+    if (scrollbar_pending)
+        set_scrollbar();
 }
 
 void vesk_ansi_display::set_scrollbar_enable(int on)
@@ -607,9 +639,22 @@ void vesk_ansi_display::mouseWheelEvent(wxMouseEvent &event)
         scroll_down(3);
 }
 
+// The player moved what the bar shows. With an update still waiting that
+// is older values: a line number above the old bottom is the same line now,
+// but the old bottom (the thumb left at the end, or dragged back to it)
+// means the bottom, which has moved on since.
 void vesk_ansi_display::handle_scroll_event(wxScrollEvent &event)
 {
-    disable_and_set_scroll_position_i(event.GetPosition());
+    int p = event.GetPosition();
+    if (scrollbar_pending) {
+        int shown_bottom = scrollbar->GetRange() - scrollbar->GetThumbSize();
+        if (p >= shown_bottom) {
+            int pos, range, thumb;
+            textctrl->get_scrollbar_data(&pos, &range, &thumb);
+            p = std::max(p, range - thumb);
+        }
+    }
+    disable_and_set_scroll_position_i(p);
 }
 
 void vesk_ansi_display::focus_handler(wxFocusEvent &event)

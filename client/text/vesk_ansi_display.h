@@ -3,11 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include <wx/scrolbar.h>
+#include <wx/timer.h>
 
 #include "buffer.h"
 #include "vesk_ansi_parser.h"
@@ -84,8 +86,19 @@ public:
     void scroll_down(int n);
     void disable_and_set_scroll_position_i(int p);
     void disable_and_set_scroll_position(int p);
-    int get_scroll_position() const;
+    // The thumb position the scrollbar shows for the view now (a deferred
+    // update is made first).
+    int get_scroll_position();
+    // Brings the native scrollbar up to date now.
     void set_scrollbar();
+    // The same for text arriving: at once when the last update is older
+    // than scrollbar_interval, else once that much time has passed. A
+    // native scrollbar update costs the toolkit a layout and a draw of the
+    // bar; fifty of them a second were nearly half of what a flood of text
+    // cost. True while the native bar shows older values than the view's.
+    void set_scrollbar_soon();
+    bool scrollbar_update_pending() const { return scrollbar_pending; }
+    static int scrollbar_interval_ms; // 200
     void set_scrollbar_enable(int on);
     int get_scrollbar_width() const;
     bool scrolling_enabled() const { return auto_scroll; }
@@ -128,6 +141,7 @@ protected:
 private:
     void mouseWheelEvent(wxMouseEvent &event);
     void handle_scroll_event(wxScrollEvent &event);
+    void scrollbar_timer_event(wxTimerEvent &event);
     void focus_handler(wxFocusEvent &event);
     void lock_state_changed();
     void draw_frame(vesk_bitmap &bitmap, int w, int h, const vesk_color &inner, const vesk_color &outer);
@@ -153,6 +167,9 @@ private:
     bool scrollbar_enabled = true;
     bool auto_scroll = true;
     int position = 0;
+    bool scrollbar_pending = false;
+    std::chrono::steady_clock::time_point scrollbar_applied{};
+    wxTimer scrollbar_timer;
 
     // What the back buffer shows, so a repaint redraws only the frame's
     // rings when only their colours changed, and nothing when nothing did.

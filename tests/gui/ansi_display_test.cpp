@@ -3,11 +3,14 @@
 // background, the frame), and the scroll states.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/rawbmp.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qorinconfig.h"
@@ -334,6 +337,68 @@ TEST_F(DisplayTest, ScrollbarFollowsTheViewAndDraggingLocks)
     EXPECT_TRUE(display->scrolling_enabled());
     display->disable_and_set_scroll_position_i(20);
     EXPECT_TRUE(display->scrolling_enabled());
+}
+
+// Text arriving within the interval after an update leaves the native bar
+// behind for a moment; what the player does with the bar meanwhile means
+// what it shows, and the bar catches up by itself.
+TEST_F(DisplayTest, ScrollbarCatchesUpWithArrivingText)
+{
+    vesk_ansi_scrollbar *bar = display->get_scrollbar();
+    auto move_thumb = [&](int p) {
+        wxScrollEvent event(wxEVT_SCROLL_THUMBRELEASE, bar->GetId(), p, wxVERTICAL);
+        event.SetEventObject(bar);
+        bar->ProcessWindowEvent(event);
+    };
+    struct interval {
+        int was = vesk_ansi_display::scrollbar_interval_ms;
+        ~interval() { vesk_ansi_display::scrollbar_interval_ms = was; }
+    } restore;
+    vesk_ansi_display::scrollbar_interval_ms = 60000; // every update below waits
+    lines(0, 100);
+    display->set_scrollbar();
+    EXPECT_FALSE(display->scrollbar_update_pending());
+
+    // The thumb left at the old bottom follows on to the new one.
+    lines(100, 120);
+    display->refresh_text();
+    ASSERT_TRUE(display->scrollbar_update_pending());
+    EXPECT_EQ(bar->GetRange(), 100);
+    move_thumb(90);
+    EXPECT_TRUE(display->scrolling_enabled());
+    EXPECT_EQ(store->get_view(), 120);
+
+    // A line above the old bottom is the same line: the view locks on it.
+    lines(120, 130);
+    display->refresh_text();
+    ASSERT_TRUE(display->scrollbar_update_pending());
+    move_thumb(50);
+    EXPECT_FALSE(display->scrolling_enabled());
+    EXPECT_EQ(store->get_view(), 60);
+
+    // Asked for its position, the bar is brought up to date first.
+    lines(130, 140);
+    display->refresh_text();
+    display->enable_scrolling();
+    lines(140, 150);
+    display->refresh_text();
+    ASSERT_TRUE(display->scrollbar_update_pending());
+    EXPECT_EQ(display->get_scroll_position(), 140);
+    EXPECT_EQ(bar->GetRange(), 150);
+
+    // Left alone, it catches up once the interval has passed.
+    vesk_ansi_display::scrollbar_interval_ms = 1000;
+    lines(150, 160);
+    display->refresh_text();
+    ASSERT_TRUE(display->scrollbar_update_pending());
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (display->scrollbar_update_pending() && std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(display->scrollbar_update_pending());
+    EXPECT_EQ(bar->GetRange(), 160);
+    EXPECT_EQ(bar->GetThumbPosition(), 150);
 }
 
 TEST_F(DisplayTest, TopAnchoredStoreKeepsItsFirstLines)
