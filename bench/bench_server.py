@@ -1017,6 +1017,8 @@ def main():
           % (port, args.client, args.clk_tck, seed,
              ", ".join("%s (%s)" % item for item in args.peers.items()) or "none"), flush=True)
 
+    # The machines are shared: the load around the run belongs with its figures.
+    print("load average before: %.2f %.2f %.2f" % os.getloadavg(), flush=True)
     results = []
     failed = False
     try:
@@ -1052,6 +1054,7 @@ def main():
     finally:
         server.close()
     table(results)
+    print("load average after: %.2f %.2f %.2f" % os.getloadavg(), flush=True)
     return 1 if failed else 0
 
 
