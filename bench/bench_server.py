@@ -710,7 +710,9 @@ def run_phase(name, who, args, session, server, port):
         if login and script:
             os.makedirs(os.path.join(home, ".Morvane", "scripts"), exist_ok=True)
             shutil.copyfile(script, os.path.join(home, ".Morvane", "scripts", login + ".lua"))
-        if login and every_pane:
+        if traffic is not None:
+            # The channel window too; BENCH_ALL_PANES keeps to the panes the
+            # server switches on, as the idle figure has always been taken.
             write_character_config(home, login)
         client = Client(args.client, home, log, port, os.path.join(args.dir, "client.pid"), tick_log)
     else:
