@@ -615,7 +615,8 @@ class Walk:
         self.px += WALK_DELTA[slide][0]
         self.py += WALK_DELTA[slide][1]
         fade = ("A" if i // 2 % 2 == 0 else "B") if i % 2 else ""
-        # north, east, south, west in turn with up and down: the buttons change
+        # the four straight exits and up, then the four diagonals and down:
+        # every direction button changes at every step
         exits = (0b0101010101 << (i % 2)) & 0x3FF
         hp = "%d 250 %d 120 %d 100" % (250 - i % 40 * 3, 120 - i % 17 * 2, 100 - i % 23)
         return (make_line(self.rng) + "\r\n" + tag("map", make_map(self.px, self.py, slide, fade)) +
@@ -648,7 +649,7 @@ class Chat:
 
     def who_list(self):
         return tag("divert", POPUP) + "".join(
-            "%-8s %s\r\n" % (name, make_line(self.rng)[:50]) for name in SPEAKERS) + tag("undivert")
+            "%-8s %s\r\n" % (name, make_line(self.rng)) for name in SPEAKERS) + tag("undivert")
 
     def step(self):
         i = self.steps
