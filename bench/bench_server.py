@@ -301,6 +301,9 @@ class Peer:
         try:
             self.proc = subprocess.Popen([path] + PEERS[name](port), env=env, cwd=home, stdin=slave, stdout=slave,
                                          stderr=slave, start_new_session=True, preexec_fn=controlling_tty)
+        except OSError as e:
+            os.close(master)
+            raise RuntimeError("%s did not start: %s" % (path, e))
         finally:
             os.close(slave)
         self.master = master
