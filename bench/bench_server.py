@@ -7,42 +7,63 @@ processes. Each phase is a fresh client process with a fresh HOME, so every
 phase starts from the same first-run state and its peak RSS (VmHWM, which a
 process cannot lower) belongs to that phase alone.
 
-Phases:
+Phases (BENCH_PHASES, default all five):
   flood    BENCH_FLOOD_MIB MiB (default 20) of coloured MUD text, written as
-           fast as the client takes it (TCP flow control does the pacing).
-           Meanwhile, when xdotool is there, a short line is typed into the
+           fast as the client takes it (TCP flow control does the pacing);
+           done when the client has read every byte and gone quiet.
+           Meanwhile, when xdotool is there, a short line is typed into our
            client every second; the time from the last key to the line
            reaching this server is the input line's delay under the flood.
   trickle  the same text at BENCH_TRICKLE_RATE bytes/s (default 100,000) for
            BENCH_TRICKLE_SECONDS (default 60).
   idle     connected, nothing sent, for BENCH_IDLE_SECONDS (default 60).
-  walk     logged in, one "map" tag a second (a step of a walk round a
-           square, so every map slides) for BENCH_WALK_SECONDS (default 60).
+  walk     logged in with every pane on (the channel window too); each
+           second a step round a square: two lines of text, a "map" that
+           slides (every other one also fades), "dirs" and "hp", for
+           BENCH_WALK_SECONDS (default 60).
+  chat     logged in with every pane on and a popup window open; three
+           channel lines ("chdiv") and one popup line ("append") a second,
+           the popup's whole list anew every 10 s ("divert"), for
+           BENCH_CHAT_SECONDS (default 60).
+
+Other clients: flood, trickle and idle also run, each right after ours and
+against this same server, for the terminal clients of BENCH_PEERS (default
+"tt++ tf5": TinTin++ and TinyFugue) that are installed. Each runs on a
+pseudo-terminal whose output this program reads and throws away, so no
+terminal emulator draws it and only the peer's own process is measured.
+Walk and chat need our panes: ours only.
 
 Before the phases one unmeasured client run warms the display up (see
 main). Everything is measured from outside the client, through /proc: CPU is
 utime + stime of /proc/PID/stat (all threads, in clock ticks), RSS is VmRSS
-and VmHWM of /proc/PID/status.
+and VmHWM of /proc/PID/status. The table at the end gives, per phase and
+client, CPU seconds per MiB (flood) or % of one core (the others), peak RSS,
+and the ratio of ours to each other client.
 
 Wire, server to client: plain text with ANSI SGR escapes, one parameter per
 escape (ESC [ 1 m, ESC [ 32 m, ESC [ 0 m), lines of 20 to 120 visible
 characters ending in CR LF like most MUDs, and now and then a prompt
 ("<100hp 80mv> ") without a line end; the next output then starts with CR LF.
 The text never holds ';' (the client's tag marker), 0xFF (telnet IAC) or
-0x07 (bell), so the whole stream is shown as text.
+0x07 (bell), so the whole stream is shown as text. Walk and chat add our
+tagged messages (";s" NAME ";" PAYLOAD ";e" NAME ";", ";t" NAME ";").
 Client to server: the hello line and later pings; read and thrown away.
 """
 
 import argparse
 import collections
+import fcntl
 import os
 import random
 import select
 import signal
 import shutil
 import socket
+import struct
 import subprocess
 import sys
+import termios
+import threading
 import time
 
 # --- text -------------------------------------------------------------------
@@ -209,7 +230,7 @@ class Client:
         self.pid = self.proc.pid
         self.pid_file = pid_file
         with open(pid_file, "w") as f:
-            f.write("%d\n" % self.pid)
+            f.write("%d\n%s\n" % (self.pid, path))
 
     def alive(self):
         return self.proc.poll() is None
@@ -233,6 +254,102 @@ class Client:
         except subprocess.TimeoutExpired:
             pass
         self.log.close()
+        try:
+            os.unlink(self.pid_file)
+        except OSError:
+            pass
+
+
+# --- other clients -----------------------------------------------------------
+
+# Terminal clients measured under the same loads, where installed: the
+# program's name, then its arguments for a connection to 127.0.0.1:PORT.
+# TinTin++: -G no greeting screen, -e runs the session command. TinyFugue: -f
+# no personal config file, -q quiet login; its visual mode (status line,
+# input region) stays on as a player has it.
+PEERS = {
+    "tt++": lambda port: ["-G", "-e", "#session bench 127.0.0.1 %d" % port],
+    "tf5": lambda port: ["-f", "-q", "127.0.0.1", str(port)],
+}
+PEER_COLUMNS, PEER_ROWS = 120, 40
+
+
+def find_peer(name):
+    """The peer's path, or None; Debian puts both in /usr/games."""
+    return shutil.which(name) or shutil.which(name, path="/usr/games")
+
+
+class Peer:
+    """A terminal MUD client on a pseudo-terminal of its own whose output a
+    thread of this program reads and throws away: no terminal emulator draws
+    it, so the peer's own CPU (the process measured, like ours, through
+    /proc) is all that counts. The pty is its controlling terminal, 120 x 40,
+    TERM=xterm. Same interface as Client."""
+
+    def __init__(self, name, path, home, log_path, port, pid_file):
+        os.makedirs(home, exist_ok=True)
+        env = dict(os.environ)
+        for key in ("DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR"):
+            env.pop(key, None)
+        env.update({"HOME": home, "TERM": "xterm", "COLUMNS": str(PEER_COLUMNS), "LINES": str(PEER_ROWS)})
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", PEER_ROWS, PEER_COLUMNS, 0, 0))
+
+        def controlling_tty():  # after the new session's setsid
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        try:
+            self.proc = subprocess.Popen([path] + PEERS[name](port), env=env, cwd=home, stdin=slave, stdout=slave,
+                                         stderr=slave, start_new_session=True, preexec_fn=controlling_tty)
+        except OSError as e:
+            os.close(master)
+            raise RuntimeError("%s did not start: %s" % (path, e))
+        finally:
+            os.close(slave)
+        self.master = master
+        self.pid = self.proc.pid
+        self.pid_file = pid_file
+        self.log_path = log_path
+        self.screen_bytes = 0
+        self.screen_tail = b""
+        with open(pid_file, "w") as f:
+            f.write("%d\n%s\n" % (self.pid, path))
+        self.reader = threading.Thread(target=self._read_screen, daemon=True)
+        self.reader.start()
+
+    def _read_screen(self):
+        while True:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:  # EIO once the peer and its children are gone
+                return
+            if not data:
+                return
+            self.screen_bytes += len(data)
+            self.screen_tail = (self.screen_tail + data)[-4096:]
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def stop(self):
+        """SIGTERM to its group, SIGKILL after 5 s; the last 4 KiB it wrote to
+        its terminal go to its log."""
+        for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
+            if self.proc.poll() is not None:
+                break
+            try:
+                os.killpg(self.pid, sig)
+            except OSError:
+                pass
+            try:
+                self.proc.wait(timeout=grace)
+            except subprocess.TimeoutExpired:
+                pass
+        self.reader.join(timeout=5)  # ends at EIO once nothing holds the terminal open
+        os.close(self.master)
+        with open(self.log_path, "ab") as f:
+            f.write(b"--- %d bytes written to the terminal; the last of them:\n" % self.screen_bytes)
+            f.write(self.screen_tail + b"\n")
         try:
             os.unlink(self.pid_file)
         except OSError:
@@ -268,10 +385,11 @@ class Watch:
         self.samples = collections.deque()
         self.received = b""
         self.typed_seen = {}  # "typed N" line number -> time it arrived
+        self.lines = collections.deque(maxlen=200)  # the last lines the client sent
 
     def drain(self):
-        """Read what the client sent: the hello line and pings are dropped,
-        the arrival of each "typed N" line is noted."""
+        """Read what the client sent: the last lines are kept (pings and the
+        like), the arrival of each "typed N" line is noted."""
         if self.conn is None:
             return
         while True:
@@ -289,6 +407,7 @@ class Watch:
             while b"\n" in self.received:
                 line, self.received = self.received.split(b"\n", 1)
                 line = line.strip()
+                self.lines.append(line)
                 if line.startswith(b"typed ") and line[6:].isdigit():
                     self.typed_seen.setdefault(int(line[6:]), now)
 
@@ -327,6 +446,17 @@ class Watch:
         return None
 
 
+def client_window():
+    """The X window id of the client's main window, or None (no xdotool, no
+    window)."""
+    try:
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Morvane"],
+                             capture_output=True, timeout=10).stdout.split()
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    return out[0].decode() if out else None
+
+
 class Typist:
     """Types "typed N" and Return into the client every PERIOD seconds with
     xdotool, one process at a time, and keeps when each line's last key went
@@ -335,17 +465,11 @@ class Typist:
     PERIOD = 1.0
 
     def __init__(self):
-        self.window = None
         self.proc = None
         self.count = 0
         self.done_at = {}  # N -> time the keys of "typed N" were all sent
         self.next_at = time.monotonic() + self.PERIOD
-        try:
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Morvane"],
-                                 capture_output=True, timeout=10).stdout.split()
-            self.window = out[0].decode() if out else None
-        except (OSError, subprocess.TimeoutExpired):
-            self.window = None
+        self.window = client_window()
 
     def step(self):
         if self.window is None:
@@ -398,18 +522,48 @@ def wait_hello(conn, client, limit):
     return got.split(b"\n", 1)[0].decode("ascii", "replace")
 
 
+# --- the server's tags --------------------------------------------------------
+
+
+def tag(name, payload=None):
+    """One tagged message: ";s" NAME ";" PAYLOAD ";e" NAME ";", or without a
+    payload ";t" NAME ";". A payload holds no ';'."""
+    if payload is None:
+        return ";t%s;" % name
+    return ";s%s;%s;e%s;" % (name, payload, name)
+
+
 # The "config" targets that switch a pane on.
 ALL_PANES = ("automap", "hint_buttons", "fkey_buttons", "status_bar", "popup_buttons", "direction_buttons",
              "exp_bar")
+
+
+def all_panes_on():
+    """Every pane the server can switch on, as a game server does with
+    "config" messages; then a vital bar value and the sky."""
+    return ("".join(tag("config", "%s enable" % target) for target in ALL_PANES) +
+            tag("hp", "100 120 50 60 70 80") + tag("skystate", "110 4 720 12:00 pm"))
+
+
+def write_character_config(home, name):
+    """The character's file, written before the client starts: it switches
+    the channel window on, which no "config" message does."""
+    folder = os.path.join(home, ".Morvane")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name + ".cfg"), "w") as f:
+        f.write("<single_config>\n    <name>%s</name>\n    <channel_window_enable>1</channel_window_enable>\n"
+                "</single_config>\n" % name)
+
 
 WALK_STEPS = "BBCCDDAA"  # east, east, south, south, west, west, north, north
 WALK_DELTA = {"A": (0, -1), "B": (1, 0), "C": (0, 1), "D": (-1, 0)}
 
 
-def make_map(px, py, slide):
+def make_map(px, py, slide, fade=""):
     """A "map" payload (the automap's grammar) of 11 x 11 rooms around world
     room (px, py): every room present, terrain by position, a road along
-    every fifth row and column, walls here and there, closed corners."""
+    every fifth row and column, walls here and there, closed corners; fade is
+    the trailer ("A" growing square, "B" shrinking, "" none)."""
     def terrain(x, y):
         return (x // 3 * 5 + y // 2 * 3) % 33
 
@@ -432,45 +586,175 @@ def make_map(px, py, slide):
             roads = 2 if x % 5 == 0 or y % 5 == 0 else 0
             row.append(chr(64 + terrain(x, y)) + chr(64 + roads) + chr(64 + 1 + (x * 7 + y * 13) % 58) + "@")
         out.append("".join(row) + "\n")
+    out.append(fade)
     return "".join(out)
+
+
+def exits_letters(mask):
+    """The two letters of a "dirs" exit set: high five bits first, "A" = 0."""
+    return chr(65 + (mask >> 5 & 31)) + chr(65 + (mask & 31))
+
+
+class Walk:
+    """The walk phase's server: every PERIOD one step round a square, as a
+    game sends a move: a line of room text, the new "map" (every map slides;
+    every other one also fades, growing and shrinking in turn), "dirs" with
+    the room's exits, "hp" with new values, a second line of text."""
+
+    PERIOD = 1.0
+
+    def __init__(self, seed):
+        self.rng = random.Random(seed)
+        self.px = self.py = 0
+        self.steps = 0
+
+    def setup(self):
+        return ""
+
+    def step(self):
+        i = self.steps
+        self.steps += 1
+        slide = WALK_STEPS[i % len(WALK_STEPS)]
+        self.px += WALK_DELTA[slide][0]
+        self.py += WALK_DELTA[slide][1]
+        fade = ("A" if i // 2 % 2 == 0 else "B") if i % 2 else ""
+        # the four straight exits and up, then the four diagonals and down:
+        # every direction button changes at every step
+        exits = (0b0101010101 << (i % 2)) & 0x3FF
+        hp = "%d 250 %d 120 %d 100" % (250 - i % 40 * 3, 120 - i % 17 * 2, 100 - i % 23)
+        return (make_line(self.rng) + "\r\n" + tag("map", make_map(self.px, self.py, slide, fade)) +
+                tag("dirs", "on " + exits_letters(exits)) + tag("hp", hp) + make_line(self.rng) + "\r\n")
+
+
+CHANNELS = ("auction", "gossip", "newbie")
+POPUP = "who"
+SPEAKERS = WORDS[WORDS.index("Aldric"):WORDS.index("Kessa") + 1]
+
+
+class Chat:
+    """The chat phase's server: a popup window "who" (made with
+    "window_create"; the benchmark opens it as a player does), then every
+    PERIOD one line, in turn on each of the three channels ("chdiv" ...
+    "chudiv") and into the popup ("append" ... "unappend"): three channel
+    lines and one popup line a second. Every 10 s the popup's whole list is
+    sent anew instead ("divert" ... "undivert")."""
+
+    PERIOD = 0.25
+    LIST_EVERY = 40  # steps
+
+    def __init__(self, seed):
+        self.rng = random.Random(seed)
+        self.steps = 0
+
+    def setup(self):
+        # name, title, columns and rows, refresh command, options
+        return tag("window_create", "%s\nWho is on\n60 16\nwho\n\n" % POPUP)
+
+    def who_list(self):
+        return tag("divert", POPUP) + "".join(
+            "%-8s %s\r\n" % (name, make_line(self.rng)) for name in SPEAKERS) + tag("undivert")
+
+    def step(self):
+        i = self.steps
+        self.steps += 1
+        slot = i % (len(CHANNELS) + 1)
+        if slot < len(CHANNELS):
+            channel = CHANNELS[slot]
+            return (tag("chdiv", channel) + "[%s] %s: " % (channel, self.rng.choice(SPEAKERS)) +
+                    make_line(self.rng) + "\r\n" + tag("chudiv"))
+        if i % self.LIST_EVERY == self.LIST_EVERY - 1:
+            return self.who_list()
+        return tag("append", POPUP) + "%s arrives. " % self.rng.choice(SPEAKERS) + make_line(self.rng) + "\r\n" + \
+            tag("unappend")
+
+
+def open_popup(watch, number, limit=20):
+    """Opens popup window `number` as a player does (Control-number) and
+    waits for the client's "qorinwindow open" line. False without xdotool,
+    without the window or when no such line came."""
+    window = client_window()
+    if window is None:
+        return False
+    try:
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True, timeout=10)
+        subprocess.run(["xdotool", "key", "ctrl+%d" % number], capture_output=True, timeout=10)
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        watch.drain()
+        if any(line.startswith(b"qorinwindow open ") for line in watch.lines):
+            return True
+        time.sleep(0.05)
+    return False
 
 
 def mib(kib):
     return None if kib is None else kib / 1024.0
 
 
-def run_phase(name, args, session, server, port):
-    home = os.path.join(args.dir, "home-" + name)
-    log = os.path.join(args.dir, "client-%s.log" % name)
-    result = {"phase": name, "log": log}
-    tick_log = os.path.join(args.dir, "ticks-%s.txt" % name)
-    # BENCH_LOGIN=NAME logs the character in before the phase (the walk
-    # phase always logs in as Walker); BENCH_SCRIPT=FILE becomes that
-    # character's script, to measure what triggers cost.
-    login = "Walker" if name == "walk" else os.environ.get("BENCH_LOGIN", "")
-    script = os.environ.get("BENCH_SCRIPT", "")
-    if login and script:
-        os.makedirs(os.path.join(home, ".Morvane", "scripts"), exist_ok=True)
-        shutil.copyfile(script, os.path.join(home, ".Morvane", "scripts", login + ".lua"))
-    client = Client(args.client, home, log, port, os.path.join(args.dir, "client.pid"), tick_log)
+def run_phase(name, who, args, session, server, port):
+    """One phase with a fresh client: ours when who is None, else the peer of
+    that name (PEERS). The tagged traffic, logins and panes are ours only."""
+    label = who or "morvane"
+    home = os.path.join(args.dir, "home-%s-%s" % (name, label))
+    log = os.path.join(args.dir, "client-%s-%s.log" % (name, label))
+    result = {"phase": name, "client": label, "log": log}
+    tick_log = os.path.join(args.dir, "ticks-%s.txt" % name) if who is None else None
+    traffic = {"walk": Walk, "chat": Chat}.get(name)
+    traffic = traffic(args.seed) if traffic else None
+    if who is None:
+        # BENCH_LOGIN=NAME logs the character in before the phase (walk and
+        # chat always log in, as Walker and Chatter, with every pane on);
+        # BENCH_SCRIPT=FILE becomes that character's script, to measure what
+        # triggers cost.
+        login = {"walk": "Walker", "chat": "Chatter"}.get(name, os.environ.get("BENCH_LOGIN", ""))
+        every_pane = traffic is not None or os.environ.get("BENCH_ALL_PANES", "") == "1"
+        script = os.environ.get("BENCH_SCRIPT", "")
+        if login and script:
+            os.makedirs(os.path.join(home, ".Morvane", "scripts"), exist_ok=True)
+            shutil.copyfile(script, os.path.join(home, ".Morvane", "scripts", login + ".lua"))
+        if traffic is not None:
+            # The channel window too; BENCH_ALL_PANES keeps to the panes the
+            # server switches on, as the idle figure has always been taken.
+            write_character_config(home, login)
+        client = Client(args.client, home, log, port, os.path.join(args.dir, "client.pid"), tick_log)
+    else:
+        client = Peer(who, args.peers[who], home, log, port, os.path.join(args.dir, "client.pid"))
     conn = None
     try:
         conn = accept_client(server, client, 60)
         client_port = conn.getpeername()[1]
-        hello = wait_hello(conn, client, 20)
-        print("  %s: connected, hello %r" % (name, hello), flush=True)
-        if login:
-            conn.sendall(b";slogin;" + login.encode() + b";elogin;")
-            if os.environ.get("BENCH_ALL_PANES", "") == "1":
-                # Every pane the server can switch on, as a game server does
-                # with "config" messages; then a vital bar value and the sky.
-                for target in ALL_PANES:
-                    conn.sendall((";sconfig;%s enable;econfig;" % target).encode())
-                conn.sendall(b";shp;100 120 50 60 70 80;ehp;;sskystate;110 4 720 12:00 pm;eskystate;")
         watch = Watch(client, args.clk_tck, conn)
+        if who is None:
+            hello = wait_hello(conn, client, 20)
+            print("  %s/%s: connected, hello %r" % (name, label, hello), flush=True)
+            if login:
+                conn.sendall((tag("login", login) + (all_panes_on() if every_pane else "")).encode())
+            if traffic is not None:
+                conn.sendall(traffic.setup().encode("ascii"))
+            if name == "chat":
+                # The popup is opened once the client has worked through the
+                # login; the server answers the window's refresh command with
+                # the whole list.
+                watch.wait_quiet(30)
+                result["popup_open"] = open_popup(watch, 1)
+                if not result["popup_open"]:
+                    print("  chat: warning: the popup window did not open (xdotool?); its text still arrives",
+                          flush=True)
+                conn.sendall(traffic.who_list().encode("ascii"))
+        else:
+            print("  %s/%s: connected (pid %d)" % (name, label, client.pid), flush=True)
         if watch.wait_quiet(30) is None:
-            print("  %s: warning: the client's CPU did not settle within 30 s" % name, flush=True)
+            print("  %s/%s: warning: the client's CPU did not settle within 30 s" % (name, label), flush=True)
         result["start_rss"] = mib(status_kib(client.pid, "VmRSS"))
+
+        def all_read():
+            """Everything written is read: on loopback an acknowledged byte
+            sits in the client's receive queue, so both queues at zero mean
+            the client has read it all."""
+            q = tcp_queues(port, client_port)
+            return q is not None and q == (0, 0)
 
         t_start, c_start = watch.sample()
         if name == "warm-up":
@@ -479,9 +763,14 @@ def run_phase(name, args, session, server, port):
             data = memoryview(session)[:args.flood_bytes]
             sent = 0
             send_deadline = t_start + 1200
-            typist = Typist()
+            typist = Typist() if who is None else None
+
+            def typing():
+                if typist is not None:
+                    typist.step()
+
             while sent < len(data):
-                typist.step()
+                typing()
                 if time.monotonic() > send_deadline:
                     raise RuntimeError("flood: only %d of %d bytes written in 1200 s" % (sent, len(data)))
                 r, w, _ = select.select([conn], [conn], [], SAMPLE_PERIOD)
@@ -498,31 +787,24 @@ def run_phase(name, args, session, server, port):
             result["written_s"] = t_written - t_start
             # The client works through what its socket holds long after the
             # last byte was written: the typing goes on until it is read.
-            def all_read_now():
-                q = tcp_queues(port, client_port)
-                return q is not None and q == (0, 0)
-
             drain_deadline = time.monotonic() + 600
-            while not all_read_now() and time.monotonic() < drain_deadline:
-                typist.step()
+            while not all_read() and time.monotonic() < drain_deadline:
+                typing()
                 watch.drain()
                 if not client.alive():
                     raise RuntimeError("the client exited during the flood (see its log)")
                 time.sleep(0.02)
-            # The last line typed may still be on its way.
-            give_up = time.monotonic() + 5
-            while typist.proc is not None and time.monotonic() < give_up:
-                typist.step()
-                watch.drain()
-                time.sleep(0.02)
-            while time.monotonic() < give_up and any(n not in watch.typed_seen for n in typist.done_at):
-                watch.drain()
-                time.sleep(0.02)
-            result["typed_ms"] = typist.delays_ms(watch.typed_seen)
-
-            def all_read():
-                q = tcp_queues(port, client_port)
-                return q is not None and q == (0, 0)
+            if typist is not None:
+                # The last line typed may still be on its way.
+                give_up = time.monotonic() + 5
+                while typist.proc is not None and time.monotonic() < give_up:
+                    typist.step()
+                    watch.drain()
+                    time.sleep(0.02)
+                while time.monotonic() < give_up and any(n not in watch.typed_seen for n in typist.done_at):
+                    watch.drain()
+                    time.sleep(0.02)
+                result["typed_ms"] = typist.delays_ms(watch.typed_seen)
 
             end = watch.wait_quiet(600, all_read)
             if end is None:
@@ -556,23 +838,24 @@ def run_phase(name, args, session, server, port):
             result["bytes"] = sent
             q = tcp_queues(port, client_port)
             result["unread_at_end"] = None if q is None else q[0] + q[1] + (total - sent)
-        elif name == "walk":
-            px = py = steps = 0
+        elif traffic is not None:
+            seconds = args.walk_seconds if name == "walk" else args.chat_seconds
             next_step = t_start
-            while time.monotonic() - t_start < args.walk_seconds:
+            sent = 0
+            while time.monotonic() - t_start < seconds:
                 if time.monotonic() >= next_step:
-                    slide = WALK_STEPS[steps % len(WALK_STEPS)]
-                    px += WALK_DELTA[slide][0]
-                    py += WALK_DELTA[slide][1]
-                    conn.sendall((";smap;" + make_map(px, py, slide) + ";emap;").encode("ascii"))
-                    steps += 1
-                    next_step += 1.0
+                    data = traffic.step().encode("ascii")
+                    conn.sendall(data)
+                    sent += len(data)
+                    next_step += traffic.PERIOD
                 watch.drain()
                 if not client.alive():
-                    raise RuntimeError("the client exited during the walk (see its log)")
+                    raise RuntimeError("the client exited during the %s (see its log)" % name)
                 time.sleep(0.02)
             t_end, c_end = watch.sample()
-            result["steps"] = steps
+            result["steps"] = traffic.steps
+            result["bytes"] = sent
+            result["all_read_at_end"] = all_read()
         else:
             while time.monotonic() - t_start < args.idle_seconds:
                 watch.drain()
@@ -588,11 +871,15 @@ def run_phase(name, args, session, server, port):
         if conn is not None:
             conn.close()
         client.stop()
-    try:
-        with open(tick_log) as f:
-            result["ticks"] = f.read().strip()
-    except OSError:
-        result["ticks"] = None
+    if who is not None:
+        result["screen_bytes"] = client.screen_bytes
+    result["ticks"] = None
+    if tick_log:
+        try:
+            with open(tick_log) as f:
+                result["ticks"] = f.read().strip()
+        except OSError:
+            pass
     return result
 
 
@@ -601,14 +888,15 @@ def fmt(value, pattern):
 
 
 def report(r):
-    name = r["phase"]
+    name = "%s (%s)" % (r["phase"], r["client"])
     if "error" in r:
         print("%s: FAILED: %s (log: %s)" % (name, r["error"], r["log"]), flush=True)
         return
     print("%s:" % name)
-    if name == "flood":
+    if r["phase"] == "flood":
         mibs = r["bytes"] / 1048576.0
-        print("  bytes written       %d (%.2f MiB), all written after %.2f s" % (r["bytes"], mibs, r["written_s"]))
+        print("  bytes written       %d (%.2f MiB), all written after %.2f s; all read by the client"
+              % (r["bytes"], mibs, r["written_s"]))
         print("  wall                %.2f s (%.2f s after the last byte was written), %.3f MiB/s"
               % (r["wall_s"], r["drain_s"], mibs / r["wall_s"]))
         print("  client CPU          %.2f s, %.4f s per MiB" % (r["cpu_s"], r["cpu_s"] / mibs))
@@ -619,40 +907,76 @@ def report(r):
                   "median %s ms, max %s ms" % (len(typed), len(got), fmt(got[len(got) // 2] if got else None, ".0f"),
                                                fmt(got[-1] if got else None, ".0f")))
     else:
-        if name == "trickle":
+        if r["phase"] == "trickle":
             print("  bytes written       %d, unread at the end: %s" % (r["bytes"], r["unread_at_end"]))
-        if name == "walk":
-            print("  maps sent           %d" % r["steps"])
+        if r["phase"] in ("walk", "chat"):
+            print("  %-19s %d (%d bytes), all read at the end: %s"
+                  % ("steps sent" if r["phase"] == "walk" else "messages sent", r["steps"], r["bytes"],
+                     "yes" if r["all_read_at_end"] else "no"))
+        if "popup_open" in r:
+            print("  popup window        %s" % ("opened" if r["popup_open"] else "NOT opened (text went to it hidden)"))
         print("  wall                %.2f s" % r["wall_s"])
         print("  client CPU          %.2f s, %.2f %% of one core" % (r["cpu_s"], 100.0 * r["cpu_s"] / r["wall_s"]))
+    if "screen_bytes" in r:
+        print("  terminal output     %d bytes (read and thrown away)" % r["screen_bytes"])
     if r.get("ticks"):
         print("  tick gaps (ms)      %s" % r["ticks"])
     print("  RSS                 start %s MiB, end %s MiB, peak (VmHWM) %s MiB"
           % (fmt(r["start_rss"], ".1f"), fmt(r["end_rss"], ".1f"), fmt(r["peak_rss"], ".1f")), flush=True)
 
 
+def cpu_figure(r):
+    """CPU s per MiB for the flood, % of a core for the other phases."""
+    if r["phase"] == "flood":
+        return r["cpu_s"] / (r["bytes"] / 1048576.0)
+    return 100.0 * r["cpu_s"] / r["wall_s"]
+
+
+def ratio(ours, theirs):
+    """ours / theirs as text; "-" where either is missing, "inf" where the
+    other client used nothing measurable (less than one clock tick)."""
+    if ours is None or theirs is None:
+        return "-"
+    if theirs == 0:
+        return "inf" if ours > 0 else "-"
+    return "%.2f" % (ours / theirs)
+
+
 def table(results):
+    """One row per phase and client: CPU s per MiB for the flood, % of a
+    core otherwise, peak RSS, and on each other client's row the ratio of
+    ours to its figures (above 1: ours uses more)."""
     print()
-    print("| phase   | wall s | CPU s  | CPU s/MiB | % core | start RSS MiB | peak RSS MiB |")
-    print("|---------|-------:|-------:|----------:|-------:|--------------:|-------------:|")
+    print("| phase   | client  | wall s | CPU s  | CPU s/MiB | % core | start RSS MiB | peak RSS MiB "
+          "| ours/it CPU | ours/it RSS |")
+    print("|---------|---------|-------:|-------:|----------:|-------:|--------------:|-------------:"
+          "|------------:|------------:|")
+    ours = {r["phase"]: r for r in results if r["client"] == "morvane" and "error" not in r}
     for r in results:
         if "error" in r:
-            print("| %-7s | failed: %s |" % (r["phase"], r["error"]))
+            print("| %-7s | %-7s | failed: %s |" % (r["phase"], r["client"], r["error"]))
             continue
-        per_mib = core = "-"
-        if r["phase"] == "flood":
-            per_mib = "%.4f" % (r["cpu_s"] / (r["bytes"] / 1048576.0))
-        else:
-            core = "%.2f" % (100.0 * r["cpu_s"] / r["wall_s"])
-        print("| %-7s | %6.1f | %6.2f | %9s | %6s | %13s | %12s |"
-              % (r["phase"], r["wall_s"], r["cpu_s"], per_mib, core,
-                 fmt(r["start_rss"], ".1f"), fmt(r["peak_rss"], ".1f")))
+        figure = cpu_figure(r)
+        per_mib = "%.4f" % figure if r["phase"] == "flood" else "-"
+        core = "-" if r["phase"] == "flood" else "%.2f" % figure
+        cpu_ratio = rss_ratio = "-"
+        mine = ours.get(r["phase"])
+        if r["client"] != "morvane" and mine is not None:
+            cpu_ratio = ratio(cpu_figure(mine), figure)
+            rss_ratio = ratio(mine["peak_rss"], r["peak_rss"])
+        print("| %-7s | %-7s | %6.1f | %6.2f | %9s | %6s | %13s | %12s | %11s | %11s |"
+              % (r["phase"], r["client"], r["wall_s"], r["cpu_s"], per_mib, core,
+                 fmt(r["start_rss"], ".1f"), fmt(r["peak_rss"], ".1f"), cpu_ratio, rss_ratio))
     sys.stdout.flush()
 
 
 def env_number(name, default, kind=float):
     value = os.environ.get(name, "")
     return kind(value) if value.strip() else default
+
+
+PHASES = ("flood", "trickle", "idle", "walk", "chat")
+PEER_PHASES = ("flood", "trickle", "idle")  # the others need our panes
 
 
 def main():
@@ -666,11 +990,21 @@ def main():
     args.trickle_rate = env_number("BENCH_TRICKLE_RATE", 100000.0)
     args.idle_seconds = env_number("BENCH_IDLE_SECONDS", 60.0)
     args.walk_seconds = env_number("BENCH_WALK_SECONDS", 60.0)
-    seed = env_number("BENCH_SEED", 20240611, int)
-    phases = os.environ.get("BENCH_PHASES", "flood trickle idle").split()
+    args.chat_seconds = env_number("BENCH_CHAT_SECONDS", 60.0)
+    args.seed = seed = env_number("BENCH_SEED", 20240611, int)
+    phases = os.environ.get("BENCH_PHASES", " ".join(PHASES)).split()
     for p in phases:
-        if p not in ("flood", "trickle", "idle", "walk"):
+        if p not in PHASES:
             parser.error("unknown phase %r in BENCH_PHASES" % p)
+    args.peers = {}
+    for name in os.environ.get("BENCH_PEERS", " ".join(PEERS)).split():
+        if name not in PEERS:
+            parser.error("unknown client %r in BENCH_PEERS (known: %s)" % (name, " ".join(PEERS)))
+        path = find_peer(name)
+        if path:
+            args.peers[name] = path
+        else:
+            print("%s is not installed: not measured" % name, flush=True)
 
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
@@ -685,9 +1019,12 @@ def main():
     server.bind(("127.0.0.1", 0))
     server.listen(1)
     port = server.getsockname()[1]
-    print("server on 127.0.0.1:%d, client %s, CLK_TCK %d, seed %d"
-          % (port, args.client, args.clk_tck, seed), flush=True)
+    print("server on 127.0.0.1:%d, client %s, CLK_TCK %d, seed %d, other clients: %s"
+          % (port, args.client, args.clk_tck, seed,
+             ", ".join("%s (%s)" % item for item in args.peers.items()) or "none"), flush=True)
 
+    # The machines are shared: the load around the run belongs with its figures.
+    print("load average before: %.2f %.2f %.2f" % os.getloadavg(), flush=True)
     results = []
     failed = False
     try:
@@ -698,27 +1035,32 @@ def main():
         # that once, so no phase depends on its place in the order.
         print("warm-up ...", flush=True)
         try:
-            r = run_phase("warm-up", args, session, server, port)
+            r = run_phase("warm-up", None, args, session, server, port)
             print("  warm-up: RSS %s MiB after start-up" % fmt(r["start_rss"], ".1f"), flush=True)
         except RuntimeError as e:
             print("warm-up: FAILED: %s" % e, flush=True)
             return 1
+        # Phase by phase, each client in turn, so that a comparison holds
+        # while the shared machine's load drifts.
         for name in phases:
-            print("phase %s ..." % name, flush=True)
-            try:
-                r = run_phase(name, args, session, server, port)
-            except RuntimeError as e:
-                r = {"phase": name, "error": str(e),
-                     "log": os.path.join(args.dir, "client-%s.log" % name)}
-                failed = True
-            results.append(r)
-            report(r)
+            for who in [None] + (list(args.peers) if name in PEER_PHASES else []):
+                label = who or "morvane"
+                print("phase %s, %s ..." % (name, label), flush=True)
+                try:
+                    r = run_phase(name, who, args, session, server, port)
+                except RuntimeError as e:
+                    r = {"phase": name, "client": label, "error": str(e),
+                         "log": os.path.join(args.dir, "client-%s-%s.log" % (name, label))}
+                    failed = True
+                results.append(r)
+                report(r)
     except Stop as e:
         print("stopped (%s)" % e, file=sys.stderr, flush=True)
         return 130
     finally:
         server.close()
     table(results)
+    print("load average after: %.2f %.2f %.2f" % os.getloadavg(), flush=True)
     return 1 if failed else 0
 
 

@@ -1,17 +1,23 @@
 #!/bin/bash
 # Whole-client benchmark: the real client, under an Xvfb of its own, against
-# the loopback server in bench/bench_server.py (flood, trickle, idle and walk
-# phases, each a fresh client run with a fresh temporary HOME). Not run by
-# the tests.
+# the loopback server in bench/bench_server.py (flood, trickle, idle, walk
+# and chat phases, each a fresh client run with a fresh temporary HOME), and
+# the terminal clients TinTin++ (tt++) and TinyFugue (tf5), where installed,
+# under the same flood, trickle and idle, each on a pseudo-terminal that the
+# server program reads and discards. Prints a table per phase and client with
+# the ratio of ours to each other client. Not run by the tests.
 #
 #   bench/client_bench.sh [CLIENT]          CLIENT defaults to build/morvane
 #
 # Shorter trial runs: BENCH_FLOOD_MIB (20), BENCH_TRICKLE_SECONDS (60),
-# BENCH_IDLE_SECONDS (60), BENCH_WALK_SECONDS (60), BENCH_TRICKLE_RATE
-# (100000 bytes/s), BENCH_PHASES ("flood trickle idle"; add "walk"), BENCH_SEED. BENCH_KEEP=1 keeps the
-# scratch folder (client logs) afterwards. BENCH_LOGIN=NAME logs a character
-# in before each phase; with it BENCH_ALL_PANES=1 also switches on every pane
-# the server can switch on (the idle goal is measured that way).
+# BENCH_IDLE_SECONDS (60), BENCH_WALK_SECONDS (60), BENCH_CHAT_SECONDS (60),
+# BENCH_TRICKLE_RATE (100000 bytes/s), BENCH_PHASES ("flood trickle idle walk
+# chat"), BENCH_PEERS ("tt++ tf5"; empty: ours alone), BENCH_SEED.
+# BENCH_KEEP=1 keeps the scratch folder (client logs) afterwards.
+# BENCH_LOGIN=NAME logs a character in before each phase of ours; with it
+# BENCH_ALL_PANES=1 also switches on every pane the server can switch on (the
+# idle goal is measured that way; walk and chat always log in with every
+# pane on).
 #
 # Whatever happens (end, error, Ctrl-C, SIGTERM) the exit trap ends the
 # server program (which ends its client) and any client it left behind, each
@@ -56,10 +62,13 @@ cleanup() {
         wait "$server" 2>/dev/null
     fi
     # A client the server program could not end (it was killed itself):
-    # the pid file names it; the command line check guards against reuse.
+    # the pid file names it and its program (ours or another client); the
+    # command line check guards against reuse.
     if [ -f "$dir/client.pid" ]; then
-        pid=$(cat "$dir/client.pid")
-        if [ -n "$pid" ] && [ "$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -n 1)" = "$client" ]; then
+        pid=$(sed -n 1p "$dir/client.pid")
+        program=$(sed -n 2p "$dir/client.pid")
+        if [ -n "$pid" ] && [ -n "$program" ] &&
+            [ "$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -n 1)" = "$program" ]; then
             kill -TERM -- "-$pid" 2>/dev/null
             wait_gone "$pid" 50
             kill -KILL -- "-$pid" 2>/dev/null
