@@ -5,6 +5,9 @@
 #   scripts/fuzz_campaign.sh start [PROGRAM [HOURS]]   default fuzz_session, 2 hours
 #   scripts/fuzz_campaign.sh tally [PROGRAM]
 #
+# The campaign runs a copy of the program (build-fuzz/budget-<name>/program),
+# so the fuzz build may be rebuilt while it runs.
+#
 # start: builds the fuzz programs (scripts/fuzz.sh does the same build) and
 # runs PROGRAM in libFuzzer's fork mode with JOBS workers (default 1) for
 # HOURS hours of wall time (on an idle machine JOBS times as many CPU-hours;
@@ -32,6 +35,7 @@ start)
         -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF >/dev/null
     cmake --build build-fuzz -j2 --target "$program" >/dev/null
     mkdir -p "$dir/findings" "build-fuzz/corpus/$name"
+    cp "build-fuzz/$program" "$dir/program"
     seeds="fuzz/corpus/$name"
     [ -d "$seeds" ] || seeds=""
     display=""
@@ -48,7 +52,7 @@ start)
     # A process group of its own (setsid), so one kill ends the fuzzer, its
     # workers and the Xvfb: kill -- -"$(cat $dir/pid)".
     ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        setsid nohup /usr/bin/time -f "%U %S" -o "$dir/cpu.txt" $display "build-fuzz/$program" $extra -fork=${JOBS:-1} -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+        setsid nohup /usr/bin/time -f "%U %S" -o "$dir/cpu.txt" $display "$dir/program" $extra -fork=${JOBS:-1} -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -max_total_time=$((hours * 3600)) -max_len=16384 -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$dir/findings/" "build-fuzz/corpus/$name" $seeds >"$dir/log.txt" 2>&1 &
     echo $! >"$dir/pid"
