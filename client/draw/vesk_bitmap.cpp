@@ -754,13 +754,16 @@ void vesk_bitmap::RenderTextTransparent(const vesk_font &font, const char *text,
         const vesk_bitmap *g = font.glyph(*p & 127);
         if (!g)
             continue;
-        if (inked)
-            blit_ink_transparent(dst, font.ink(*p), static_cast<int>(pen), y, fg);
-        else {
-            pixel_access src(*g);
-            if (src.ok())
-                blit_glyph_transparent(dst, src, static_cast<int>(pen), y, fg);
+        const vesk_glyph_ink &ink = font.ink(*p);
+        if (inked && ink.width() > 0) {
+            // (the toolkit's size query costs more than drawing the run)
+            blit_ink_transparent(dst, ink, static_cast<int>(pen), y, fg);
+            pen += ink.width();
+            continue;
         }
+        pixel_access src(*g);
+        if (src.ok())
+            blit_glyph_transparent(dst, src, static_cast<int>(pen), y, fg);
         pen += g->GetWidth();
     }
 }

@@ -4,6 +4,7 @@ void vesk_glyph_ink::clear()
 {
     runs_.clear();
     coverage_.clear();
+    width_ = 0;
 }
 
 void vesk_glyph_ink::build(const unsigned char *coverage, int width, int height, int pixel_step, int row_stride)
@@ -11,6 +12,7 @@ void vesk_glyph_ink::build(const unsigned char *coverage, int width, int height,
     clear();
     if (!coverage || width <= 0 || height <= 0 || width > 0xffff || height > 0xffff)
         return;
+    width_ = width;
     for (int row = 0; row < height; ++row) {
         const unsigned char *p = coverage + static_cast<long>(row) * row_stride;
         int col = 0;

@@ -27,8 +27,11 @@ public:
     const std::vector<run> &runs() const { return runs_; }
     const std::vector<unsigned char> &coverage() const { return coverage_; }
     bool empty() const { return runs_.empty(); }
+    // The glyph's width, the pen's step (0 before a build).
+    int width() const { return width_; }
 
 private:
+    int width_ = 0;
     std::vector<run> runs_;
     std::vector<unsigned char> coverage_;
 };
