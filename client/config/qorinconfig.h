@@ -174,6 +174,8 @@ public:
     int channel_window_height;
     int channel_window_dupe;
     int colorflash_enable;
+    // After colorflash_enable in the file, written only when not the default.
+    int access_announce;  // 0 off, 1 announcement signal, 2 notification, 3 both (default)
     popup_data *popup_window_list;
 
     qorinconfig();
@@ -246,6 +248,9 @@ public:
     static int GetChannelHeight();
     static int GetChannelDupe();
     static int GetColorFlash();
+    // How game text reaches a screen reader (vesk_announce_mode); 3 (both)
+    // without a current configuration.
+    static int GetAccessAnnounce();
     static int GetSystemAudio();
 
     // Setters do nothing without a current configuration (but SetSystemAudio).
@@ -253,6 +258,7 @@ public:
     static void SetFont(vesk_font *f);
     static void SetButtonFont(vesk_font *f);
     static void SetColorFlash(int v);
+    static void SetAccessAnnounce(int v);
     static void SetLockingScrollback(int v);
     static void SetCommandSeparator(int v);
     static void SetLocalEcho(int v);

@@ -1,0 +1,374 @@
+#include "vesk_access.h"
+
+#include <cstring>
+
+#include <wx/event.h>
+#include <wx/frame.h>
+
+#include "qorinconfig.h"
+#include "vesk_access_describe.h"
+#include "vesk_access_names.h"
+#include "vesk_ansi_display.h"
+#include "vesk_automap_display.h"
+#include "vesk_channel_window.h"
+#include "vesk_command_button.h"
+#include "vesk_direction_buttons.h"
+#include "vesk_fkey_button.h"
+#include "vesk_fkey_manager.h"
+#include "vesk_group_display.h"
+#include "vesk_hint_buttons.h"
+#include "vesk_lineedit.h"
+#include "vesk_popup_button.h"
+#include "vesk_popup_manager.h"
+#include "vesk_popup_window.h"
+#include "vesk_status_bar.h"
+#include "vesk_status_display.h"
+#include "vesk_status_values.h"
+
+const char *const vesk_access::help_lines[] = {
+    "Screen reader keys:",
+    "Alt 1 - vital bars: health, mana, movement and the enemy",
+    "Alt 2 - experience",
+    "Alt 3 - the group",
+    "Alt 4 - status bar: ping, conditions and the time",
+    "Alt 5 - map: area and exits",
+    "Alt 6 - hint buttons",
+    "Alt 7 - function key buttons",
+    "Alt 8 - popup windows",
+    "Alt 0 - these keys",
+    "//access announce both, announcement, notification or off - how game text is spoken",
+    nullptr,
+};
+
+namespace {
+
+const char *const mode_words[] = {"off", "announcement", "notification", "both"};
+
+std::string trimmed(const char *text)
+{
+    std::string s = text ? text : "";
+    size_t end = s.find_first_of("\r\n");
+    if (end != std::string::npos)
+        s.resize(end);
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    size_t start = s.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : s.substr(start);
+}
+
+} // namespace
+
+vesk_access::vesk_access(const vesk_access_panes &panes) : p(panes), announcer(panes.main_display)
+{
+    set_static_names();
+    if (p.frame)
+        p.frame->Bind(wxEVT_CHAR_HOOK, &vesk_access::on_char_hook, this);
+    attach_tap(QorinConfig::GetAccessAnnounce() != ANNOUNCE_OFF);
+}
+
+vesk_access::~vesk_access()
+{
+    attach_tap(false);
+    if (p.frame)
+        p.frame->Unbind(wxEVT_CHAR_HOOK, &vesk_access::on_char_hook, this);
+}
+
+void vesk_access::attach_tap(bool on)
+{
+    if (on == tapped || !p.main_display)
+        return;
+    tapped = on;
+    p.main_display->tap = on ? &text : nullptr;
+    if (!on)
+        text.clear();
+}
+
+void vesk_access::set_static_names()
+{
+    if (p.input) {
+        access_set_name(p.input->get_line_edit(), "Command");
+        access_set_name(p.input, "Command line");
+    }
+    if (p.main_display) {
+        access_set_name(p.main_display, "Game text");
+        access_set_description(p.main_display, "What the game says; new text is announced");
+    }
+    access_set_name(p.vitals, "Vital bars");
+    access_set_name(p.group, "Group");
+    access_set_name(p.status_bar, "Status bar");
+    access_set_role(p.status_bar, ACCESS_ROLE_STATUS_BAR);
+    access_set_name(p.automap, "Map");
+}
+
+void vesk_access::tick()
+{
+    const int mode = QorinConfig::GetAccessAnnounce();
+    attach_tap(mode != ANNOUNCE_OFF);
+    if (tapped && !text.empty())
+        announcer.announce(text.take_batch(), mode);
+    if (descriptions_due) {
+        descriptions_due = false;
+        update_descriptions();
+    }
+}
+
+// Descriptions follow the panes' models; the buttons are named after what
+// they show, and each is a push button.
+void vesk_access::update_descriptions()
+{
+    if (p.vitals && p.values) {
+        access_set_description(p.vitals, access_describe_vitals(*p.values) + ", " +
+                                             access_describe_experience(*p.values));
+    }
+    if (p.group)
+        access_set_description(p.group, access_describe_group(p.group->rows));
+    if (p.status_bar)
+        access_set_description(p.status_bar, access_describe_status_bar(p.status_bar->state));
+    if (p.automap)
+        access_set_description(p.automap,
+                               access_describe_automap(p.automap->area_name(), p.exit_mask ? *p.exit_mask : 0));
+    if (p.hints) {
+        for (int i = 0; i < vesk_hint_buttons::button_count; i++) {
+            vesk_command_button *b = p.hints->button(i);
+            access_set_role(b, ACCESS_ROLE_PUSH_BUTTON);
+            access_set_name(b, trimmed(b->get_name()));
+            access_set_description(b, b->get_command());
+        }
+    }
+    if (p.fkeys) {
+        for (int i = 0; i < vesk_fkey_manager::button_count; i++) {
+            vesk_fkey_button *b = p.fkeys->button(i);
+            access_set_role(b, ACCESS_ROLE_PUSH_BUTTON);
+            std::string label = "F" + std::to_string(i + 1);
+            std::string line = trimmed(b->get_command());
+            access_set_name(b, line.empty() ? label : label + " " + line);
+        }
+    }
+    if (p.pad) {
+        for (int i = 0; i < vesk_direction_buttons::button_count; i++) {
+            vesk_command_button *b = p.pad->button(i);
+            access_set_role(b, ACCESS_ROLE_PUSH_BUTTON);
+            access_set_name(b, trimmed(b->get_command()));
+        }
+    }
+    if (p.popups) {
+        for (vesk_popup_button *b : p.popups->bar_buttons()) {
+            access_set_role(b, ACCESS_ROLE_PUSH_BUTTON);
+            access_set_name(b, b->get_label());
+        }
+    }
+}
+
+std::string vesk_access::describe_hints() const
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < vesk_hint_buttons::button_count; i++) {
+        vesk_command_button *b = p.hints->button(i);
+        std::string name = trimmed(b->get_name());
+        if (b->get_button_state() != 2 && !name.empty())
+            names.push_back(name);
+    }
+    return names.empty() ? "no hint buttons" : "hint buttons: " + access_join_words(names);
+}
+
+std::string vesk_access::describe_fkeys() const
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < vesk_fkey_manager::button_count; i++) {
+        std::string line = trimmed(p.fkeys->button(i)->get_command());
+        if (!line.empty())
+            keys.push_back("F" + std::to_string(i + 1) + " " + line);
+    }
+    return keys.empty() ? "no function key buttons" : "function keys: " + access_join_words(keys);
+}
+
+std::string vesk_access::describe_popups() const
+{
+    std::vector<std::string> names;
+    for (vesk_popup_button *b : p.popups->bar_buttons()) {
+        vesk_popup_window *w = b->get_window();
+        names.push_back(b->get_label() + (w && w->IsShown() ? " (open)" : ""));
+    }
+    return names.empty() ? "no popup windows" : "popup windows: " + access_join_words(names);
+}
+
+// ---------------------------------------------------------------------------
+// Channel and popup text
+
+void vesk_access::channel_begin(const char *name)
+{
+    in_channel = true;
+    text.set_prefix(trimmed(name) + ": ");
+    // The text also reaching the main display (duplicated there, or with
+    // the channel window off) is announced once, with its channel's name.
+    if (tapped && p.main_display)
+        p.main_display->tap = nullptr;
+}
+
+void vesk_access::channel_text(const char *data, int len)
+{
+    if (tapped && data && len > 0)
+        text.add_raw(data, static_cast<size_t>(len));
+}
+
+void vesk_access::channel_end()
+{
+    if (!in_channel)
+        return;
+    in_channel = false;
+    text.add_raw("\n", 1);  // a channel's line never runs on into game text
+    text.clear_prefix();
+    if (tapped && p.main_display)
+        p.main_display->tap = &text;
+}
+
+void vesk_access::popup_begin(const char *name)
+{
+    popup_name = trimmed(name);
+    popup_capture.clear();
+}
+
+void vesk_access::popup_text(const char *data, int len)
+{
+    if (tapped && data && len > 0 && popup_capture.size() < 64 * 1024)
+        popup_capture.append(data, static_cast<size_t>(len));
+}
+
+void vesk_access::popup_end()
+{
+    std::string captured;
+    captured.swap(popup_capture);
+    if (!tapped || !p.popups || popup_name.empty())
+        return;
+    vesk_popup_window *w = p.popups->find_window(popup_name.c_str());
+    if (w && w->IsShown())
+        text.add_block(popup_name, captured);
+    popup_name.clear();
+    descriptions_due = true;
+}
+
+void vesk_access::popups_toggled()
+{
+    if (!p.popups)
+        return;
+    std::vector<std::string> now;
+    for (const auto *list : {&p.popups->bar_buttons(), &p.popups->menu_only_buttons()}) {
+        for (vesk_popup_button *b : *list) {
+            vesk_popup_window *w = b->get_window();
+            if (!w || !w->IsShown())
+                continue;
+            now.push_back(b->get_label());
+            bool was_open = false;
+            for (const std::string &n : open_popups)
+                was_open = was_open || n == b->get_label();
+            if (was_open || !tapped)
+                continue;
+            // A window with a refresh command asks the server for its text
+            // as it opens: that text is read when it comes (popup_end).
+            if (!b->get_window()->get_refresh_command().empty() || !w->display) {
+                text.add_block(b->get_label(), "opened");
+            } else {
+                w->display->rerender_flush();
+                text.add_block(b->get_label(), access_render_list_text(w->display->get_render_list()));
+            }
+        }
+    }
+    for (const std::string &n : open_popups) {
+        bool still_open = false;
+        for (const std::string &o : now)
+            still_open = still_open || o == n;
+        if (!still_open && tapped)
+            text.add_block(n, "closed");
+    }
+    open_popups.swap(now);
+    descriptions_due = true;
+}
+
+// ---------------------------------------------------------------------------
+// Keys and the command
+
+int vesk_access::key_mode() const
+{
+    int mode = QorinConfig::GetAccessAnnounce();
+    return mode == ANNOUNCE_OFF ? ANNOUNCE_BOTH : mode;
+}
+
+void vesk_access::say(const std::string &words)
+{
+    announcer.announce(words, key_mode());
+}
+
+std::string vesk_access::read_pane(int digit)
+{
+    switch (digit) {
+    case 1: return p.values ? access_describe_vitals(*p.values) : "";
+    case 2: return p.values ? access_describe_experience(*p.values) : "";
+    case 3: return p.group ? access_describe_group(p.group->rows) : "";
+    case 4: return p.status_bar ? access_describe_status_bar(p.status_bar->state) : "";
+    case 5:
+        return p.automap ? access_describe_automap(p.automap->area_name(), p.exit_mask ? *p.exit_mask : 0) : "";
+    case 6: return p.hints ? describe_hints() : "";
+    case 7: return p.fkeys ? describe_fkeys() : "";
+    case 8: return p.popups ? describe_popups() : "";
+    case 0: {
+        std::string all;
+        for (const char *const *l = help_lines; *l; l++)
+            all += (all.empty() ? "" : "\n") + std::string(*l);
+        return all;
+    }
+    }
+    return "";
+}
+
+// Alt with a digit (of the main row or the keypad), no other modifier.
+void vesk_access::on_char_hook(wxKeyEvent &event)
+{
+    const int code = event.GetKeyCode();
+    int digit = -1;
+    if (code >= '0' && code <= '8')
+        digit = code - '0';
+    else if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD8)
+        digit = code - WXK_NUMPAD0;
+    if (digit < 0 || event.GetModifiers() != wxMOD_ALT) {
+        event.Skip();
+        return;
+    }
+    say(read_pane(digit));
+}
+
+void vesk_access::command(const char *args)
+{
+    std::string words = trimmed(args);
+    std::string reply;
+    if (words.compare(0, 8, "announce") == 0) {
+        std::string mode = trimmed(words.c_str() + 8);
+        int chosen = -1;
+        for (int i = 0; i < 4; i++)
+            if (mode == mode_words[i])
+                chosen = i;
+        if (chosen < 0) {
+            reply = "Game text is spoken by: " + std::string(mode_words[QorinConfig::GetAccessAnnounce() & 3]) +
+                    " (choose both, announcement, notification or off)";
+        } else {
+            QorinConfig::SetAccessAnnounce(chosen);
+            reply = "Game text is now spoken by: " + std::string(mode_words[chosen]);
+            if (chosen == ANNOUNCE_OFF)
+                say(reply);  // the text tap is off from now on
+        }
+    }
+    if (!p.main_display)
+        return;
+    p.main_display->reset_colors();
+    p.main_display->write("\n");
+    if (!reply.empty()) {
+        attach_tap(QorinConfig::GetAccessAnnounce() != ANNOUNCE_OFF);
+        p.main_display->write(reply.c_str());
+    } else {
+        for (const char *const *l = help_lines; *l; l++) {
+            p.main_display->write("\n");
+            p.main_display->write(*l);
+        }
+    }
+    p.main_display->write("\n");
+    p.main_display->refresh_text();
+}
