@@ -30,7 +30,7 @@ const char *const vesk_access::help_lines[] = {
     "Alt 1 - vital bars: health, mana, movement and the enemy",
     "Alt 2 - experience",
     "Alt 3 - the group",
-    "Alt 4 - status bar: ping, conditions and the time",
+    "Alt 4 - status bar: ping, conditions, the time and the text lock",
     "Alt 5 - map: area and exits",
     "Alt 6 - hint buttons",
     "Alt 7 - function key buttons",
@@ -106,6 +106,12 @@ void vesk_access::tick()
     attach_tap(mode != ANNOUNCE_OFF);
     if (tapped && !text.empty())
         announcer.announce(text.take_batch(), mode);
+    // The status bar's padlock: the main text locked or following.
+    const bool locked = p.main_display && !p.main_display->scrolling_enabled();
+    if (locked != text_locked) {
+        text_locked = locked;
+        descriptions_due = true;
+    }
     if (descriptions_due) {
         descriptions_due = false;
         update_descriptions();
@@ -123,7 +129,7 @@ void vesk_access::update_descriptions()
     if (p.group)
         access_set_description(p.group, access_describe_group(p.group->rows));
     if (p.status_bar)
-        access_set_description(p.status_bar, access_describe_status_bar(p.status_bar->state));
+        access_set_description(p.status_bar, describe_status_bar());
     if (p.automap)
         access_set_description(p.automap,
                                access_describe_automap(p.automap->area_name(), p.exit_mask ? *p.exit_mask : 0));
@@ -157,6 +163,11 @@ void vesk_access::update_descriptions()
             access_set_name(b, b->get_label());
         }
     }
+}
+
+std::string vesk_access::describe_status_bar() const
+{
+    return access_describe_status_bar(p.status_bar->state) + (text_locked ? ", text locked" : "");
 }
 
 std::string vesk_access::describe_hints() const
@@ -304,7 +315,7 @@ std::string vesk_access::read_pane(int digit)
     case 1: return p.values ? access_describe_vitals(*p.values) : "";
     case 2: return p.values ? access_describe_experience(*p.values) : "";
     case 3: return p.group ? access_describe_group(p.group->rows) : "";
-    case 4: return p.status_bar ? access_describe_status_bar(p.status_bar->state) : "";
+    case 4: return p.status_bar ? describe_status_bar() : "";
     case 5:
         return p.automap ? access_describe_automap(p.automap->area_name(), p.exit_mask ? *p.exit_mask : 0) : "";
     case 6: return p.hints ? describe_hints() : "";

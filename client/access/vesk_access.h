@@ -15,7 +15,8 @@
 //
 // Keys (caught before the focused window sees them, so the input line's
 // default handling never unlocks a locked display for them): Alt-1 the vital
-// bars, Alt-2 experience, Alt-3 the group, Alt-4 the status bar, Alt-5 the
+// bars, Alt-2 experience, Alt-3 the group, Alt-4 the status bar (with the
+// text lock), Alt-5 the
 // map's area and exits, Alt-6 the hint buttons, Alt-7 the function-key
 // buttons, Alt-8 the popup windows, Alt-0 these keys.
 
@@ -105,6 +106,7 @@ private:
     void set_static_names();
     void update_descriptions();
     int key_mode() const;
+    std::string describe_status_bar() const;
     std::string describe_hints() const;
     std::string describe_fkeys() const;
     std::string describe_popups() const;
@@ -115,6 +117,7 @@ private:
     bool tapped = false;
     bool in_channel = false;
     bool descriptions_due = true;
+    bool text_locked = false;
     std::string popup_name;
     std::string popup_capture;
     std::vector<std::string> open_popups;

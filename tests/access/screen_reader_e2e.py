@@ -194,6 +194,18 @@ def test_keys(s, cmd):
         start = len(s.events.log)
         s.key(keys)
         wait_for(lambda: text in s.announced(start), WAIT, "%s to say %r (heard %r)" % (keys, text, s.announced(start)))
+    # A locked text stays locked through the keys; a letter unlocks it.
+    s.key("Page_Up")
+    s.description_becomes("Status bar", "conditions: asleep, text locked")
+    start = len(s.events.log)
+    s.key("alt+4")
+    wait_for(lambda: "conditions: asleep, text locked" in s.announced(start), WAIT, "alt+4 to read the lock")
+    s.key("alt+1")
+    s.key("alt+3")
+    wait_for(lambda: "group: Blind, health 50 of 100, mana 20 of 20, movement 30 of 40" in s.announced(start),
+             WAIT, "alt+3 to read the group")
+    check(s.accessible("Status bar").get_description() == "conditions: asleep, text locked",
+          "a reading key unlocked the text")
     # The keys typed nothing and sent nothing.
     text_iface = cmd.get_text_iface()
     check(text_iface.get_text(0, -1) == "", "the input line holds %r" % text_iface.get_text(0, -1))
