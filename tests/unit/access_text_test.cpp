@@ -9,6 +9,7 @@
 
 #include "vesk_access_describe.h"
 #include "vesk_access_text.h"
+#include "vesk_review_text.h"
 #include "vesk_ansi_parser.h"
 #include "vesk_group_rows.h"
 #include "vesk_status_bar_state.h"
@@ -204,6 +205,74 @@ TEST(AccessDescribe, PanesInWords)
     EXPECT_EQ(access_describe_automap("The Old Well", (1 << 0) | (1 << 2) | (1 << 8)),
               "map: The Old Well, exits north, east and up");
     EXPECT_EQ(access_describe_automap("Road", 1 << 9), "map: Road, exits down");
+}
+
+} // namespace
+
+namespace {
+
+std::string caret_line_text(const vesk_review_text &r)
+{
+    int s, e;
+    r.line_bounds(r.caret_line(), &s, &e);
+    return r.text().substr((size_t)s, (size_t)(e - s));
+}
+
+TEST(ReviewText, TheCaretWalksLinesAndStaysWhileTextArrives)
+{
+    vesk_review_text r;
+    r.reset({});
+    EXPECT_EQ(r.text(), "");
+    EXPECT_FALSE(r.step(vesk_review_text::UP));
+    int dropped = -1;
+    EXPECT_EQ(r.append_line("one", &dropped), 0);
+    EXPECT_EQ(r.append_line("two", &dropped), 4);
+    EXPECT_EQ(r.text(), "one\ntwo");
+    EXPECT_EQ(caret_line_text(r), "one");  // the caret stayed where it was
+
+    r.reset({"alpha", "", "gamma"});
+    EXPECT_EQ(r.caret(), 7);
+    EXPECT_EQ(caret_line_text(r), "gamma");
+    struct {
+        vesk_review_text::move m;
+        bool moved;
+        const char *line;
+    } steps[] = {
+        {vesk_review_text::DOWN, false, "gamma"}, {vesk_review_text::UP, true, ""},
+        {vesk_review_text::UP, true, "alpha"},    {vesk_review_text::UP, false, "alpha"},
+        {vesk_review_text::END, true, "gamma"},   {vesk_review_text::HOME, true, "alpha"},
+        {vesk_review_text::DOWN, true, ""},
+    };
+    for (const auto &s : steps) {
+        EXPECT_EQ(r.step(s.m), s.moved);
+        EXPECT_EQ(caret_line_text(r), s.line);
+    }
+    r.append_line("delta", &dropped);
+    EXPECT_EQ(caret_line_text(r), "");
+    EXPECT_EQ(r.line_of(1000), 3);
+    r.set_caret(3);  // inside "alpha": to its start
+    EXPECT_EQ(r.caret(), 0);
+}
+
+TEST(ReviewText, TheOldestLinesGoAndTheCaretKeepsItsText)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < vesk_review_text::line_limit; i++)
+        lines.push_back("line " + std::to_string(i));
+    vesk_review_text r;
+    r.reset(lines);
+    r.step(vesk_review_text::UP);
+    EXPECT_EQ(caret_line_text(r), "line 1998");
+    int dropped = 0;
+    int at = r.append_line("new", &dropped);
+    EXPECT_EQ(dropped, 7);  // "line 0\n"
+    EXPECT_EQ(r.line_count(), (int)vesk_review_text::line_limit);
+    EXPECT_EQ(r.text().substr((size_t)at), "new");
+    EXPECT_EQ(caret_line_text(r), "line 1998");
+    r.step(vesk_review_text::HOME);
+    EXPECT_EQ(caret_line_text(r), "line 1");
+    r.append_line("newer", &dropped);
+    EXPECT_EQ(caret_line_text(r), "line 2");  // its line went: the first one now
 }
 
 } // namespace
