@@ -37,6 +37,8 @@ const char *const vesk_access::help_lines[] = {
     "Alt 8 - popup windows",
     "Alt 0 - these keys",
     "//access announce both, announcement, notification or off - how game text is spoken",
+    "//access review on or off - Tab in the command line goes to the game text, to read it line by line",
+    "In the game text: Up and Down read the lines, Home and End the first and last, Escape or Tab go back",
     nullptr,
 };
 
@@ -68,6 +70,8 @@ vesk_access::vesk_access(const vesk_access_panes &panes) : p(panes), announcer(p
 
 vesk_access::~vesk_access()
 {
+    delete review;
+    review = nullptr;
     attach_tap(false);
     if (p.frame)
         p.frame->Unbind(wxEVT_CHAR_HOOK, &vesk_access::on_char_hook, this);
@@ -104,8 +108,23 @@ void vesk_access::tick()
 {
     const int mode = QorinConfig::GetAccessAnnounce();
     attach_tap(mode != ANNOUNCE_OFF);
-    if (tapped && !text.empty())
+    const bool review_on = QorinConfig::GetAccessReview() != 0;
+    if (review_on && !review && p.main_display && p.input) {
+        review = new vesk_access_review(p.main_display, p.input->get_line_edit());
+    } else if (!review_on && review) {
+        if (review->has_focus() && p.input)
+            p.input->get_line_edit()->SetFocus();
+        delete review;
+        review = nullptr;
+    }
+    if (review && review->has_focus()) {
+        // The focused terminal speaks its new lines itself; an announcement
+        // as well would say them twice.
+        review->tick();
+        text.take_batch();
+    } else if (tapped && !text.empty()) {
         announcer.announce(text.take_batch(), mode);
+    }
     // The status bar's padlock: the main text locked or following.
     const bool locked = p.main_display && !p.main_display->scrolling_enabled();
     if (locked != text_locked) {
@@ -335,6 +354,17 @@ std::string vesk_access::read_pane(int digit)
 void vesk_access::on_char_hook(wxKeyEvent &event)
 {
     const int code = event.GetKeyCode();
+    if (review) {
+        const int mods = event.GetModifiers();
+        if (review->has_focus() && (mods == wxMOD_NONE || mods == wxMOD_SHIFT) &&
+            review->key(code, mods == wxMOD_SHIFT))
+            return;
+        if (code == WXK_TAB && (mods == wxMOD_NONE || mods == wxMOD_SHIFT) && p.input &&
+            wxWindow::FindFocus() == p.input->get_line_edit()) {
+            review->focus();
+            return;
+        }
+    }
     int digit = -1;
     if (code >= '0' && code <= '8')
         digit = code - '0';
@@ -351,7 +381,13 @@ void vesk_access::command(const char *args)
 {
     std::string words = trimmed(args);
     std::string reply;
-    if (words.compare(0, 8, "announce") == 0) {
+    if (words.compare(0, 6, "review") == 0) {
+        std::string on = trimmed(words.c_str() + 6);
+        if (on == "on" || on == "off")
+            QorinConfig::SetAccessReview(on == "on");
+        reply = std::string("Review is ") + (QorinConfig::GetAccessReview() ? "on" : "off") +
+                " (//access review on or off; when on, Tab in the command line goes to the game text)";
+    } else if (words.compare(0, 8, "announce") == 0) {
         std::string mode = trimmed(words.c_str() + 8);
         int chosen = -1;
         for (int i = 0; i < 4; i++)

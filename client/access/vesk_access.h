@@ -18,12 +18,16 @@
 // bars, Alt-2 experience, Alt-3 the group, Alt-4 the status bar (with the
 // text lock), Alt-5 the
 // map's area and exits, Alt-6 the hint buttons, Alt-7 the function-key
-// buttons, Alt-8 the popup windows, Alt-0 these keys.
+// buttons, Alt-8 the popup windows, Alt-0 these keys. With the review setting
+// on, Tab and Shift-Tab in the input line hand the keyboard to the main
+// display's review terminal (vesk_access_review), and Escape or Tab there
+// give it back.
 
 #include <string>
 #include <vector>
 
 #include "vesk_access_announcer.h"
+#include "vesk_access_review.h"
 #include "vesk_access_text.h"
 
 class wxFrame;
@@ -114,6 +118,7 @@ private:
     vesk_access_panes p;
     vesk_access_text text;
     vesk_access_announcer announcer;
+    vesk_access_review *review = nullptr;  // while the review setting is on
     bool tapped = false;
     bool in_channel = false;
     bool descriptions_due = true;

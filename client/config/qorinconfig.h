@@ -176,6 +176,7 @@ public:
     int colorflash_enable;
     // After colorflash_enable in the file, written only when not the default.
     int access_announce;  // 0 off, 1 announcement signal, 2 notification, 3 both (default)
+    int access_review;    // the main display can take the keyboard (0 default)
     popup_data *popup_window_list;
 
     qorinconfig();
@@ -251,6 +252,7 @@ public:
     // How game text reaches a screen reader (vesk_announce_mode); 3 (both)
     // without a current configuration.
     static int GetAccessAnnounce();
+    static int GetAccessReview();
     static int GetSystemAudio();
 
     // Setters do nothing without a current configuration (but SetSystemAudio).
@@ -259,6 +261,7 @@ public:
     static void SetButtonFont(vesk_font *f);
     static void SetColorFlash(int v);
     static void SetAccessAnnounce(int v);
+    static void SetAccessReview(int v);
     static void SetLockingScrollback(int v);
     static void SetCommandSeparator(int v);
     static void SetLocalEcho(int v);

@@ -104,7 +104,7 @@ class Events:
     """Every AT-SPI event of the kinds a screen reader listens to, in order."""
 
     KINDS = ["object:announcement", "object:text-changed:insert", "object:state-changed:showing",
-             "object:state-changed:focused"]
+             "object:state-changed:focused", "object:text-caret-moved"]
 
     def __init__(self):
         self.log = []

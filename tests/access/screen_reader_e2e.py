@@ -64,6 +64,10 @@ class Session:
         self.xdotool("windowfocus", "--sync", out.stdout.decode().split()[0])
         self.xdotool("key", "--clearmodifiers", keys)
 
+    def key_focused(self, keys):
+        """Keys to whatever has the keyboard now (no window focused first)."""
+        self.xdotool("key", "--clearmodifiers", keys)
+
     def key(self, keys):
         self.xdotool("windowfocus", "--sync", self.main_window())
         self.xdotool("key", "--clearmodifiers", keys)
@@ -229,6 +233,52 @@ def test_dialog(s):
     check(s.server.lines()[sent:] == [], "Cancel sent %r" % s.server.lines()[sent:])
 
 
+def test_review(s):
+    # Review on: Tab in the input line hands the keyboard to the game text,
+    # a terminal the screen reader reads line by line.
+    s.key("ctrl+k")
+    s.xdotool("type", "--delay", "20", "//access review on")
+    s.key("Return")
+    s.wait_announced("Review is on (//access review on or off; when on, Tab in the command line goes to the "
+                     "game text)")
+    s.server.send("review one\r\nreview two\r\nreview three\r\n")
+    s.wait_announced("review three")
+    start = len(s.events.log)
+    s.key("Tab")
+    wait_for(lambda: any(e["type"] == "object:state-changed:focused" and e["detail1"] == 1 and
+                         e["name"] == "Game text review" and e["role"] == "terminal"
+                         for e in s.events.log[start:]), WAIT, "the review terminal's focus")
+    term = s.accessible("Game text review", "terminal")
+    text = term.get_text_iface()
+
+    def caret_line():
+        r = text.get_string_at_offset(text.get_caret_offset(), Atspi.TextGranularity.LINE)
+        return r.content.rstrip("\n")
+
+    check(caret_line() == "review three", "review starts on %r" % caret_line())
+    for keys, line in [("Up", "review two"), ("Up", "review one"), ("Down", "review two")]:
+        start = len(s.events.log)
+        s.key_focused(keys)
+        wait_for(lambda: any(e["type"] == "object:text-caret-moved" and e["app"] == "morvane"
+                             for e in s.events.log[start:]), WAIT, keys + " to move the caret")
+        check(caret_line() == line, "%s: the caret is on %r, expected %r" % (keys, caret_line(), line))
+    # A new line is inserted at the end, spoken as the terminal's own text
+    # (no announcement as well), and the caret stays.
+    start = len(s.events.log)
+    s.server.send("review four\r\n")
+    wait_for(lambda: any(e["type"] == "object:text-changed:insert" and e["role"] == "terminal" and
+                         "review four" in (e["any"] or "") for e in s.events.log[start:]), WAIT,
+             "the insert of the new line")
+    check(caret_line() == "review two", "the caret moved to %r" % caret_line())
+    check(not any("review four" in t for t in s.announced(start)), "the new line was announced as well")
+    s.key_focused("End")
+    wait_for(lambda: caret_line() == "review four", WAIT, "End to reach the last line")
+    # Escape: the keyboard is back in the input line.
+    cmd = s.accessible("Command", "text")
+    s.key_focused("Escape")
+    wait_for(lambda: cmd.get_state_set().contains(Atspi.StateType.FOCUSED), WAIT, "the input line's focus again")
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: screen_reader_e2e.py CLIENT FONTS_CONF", file=sys.stderr)
@@ -247,7 +297,8 @@ def main():
                 result = None
             if name == "panes":
                 cmd = result
-        for name, fn in [("keys", lambda: test_keys(s, cmd)), ("dialog", lambda: test_dialog(s))]:
+        for name, fn in [("keys", lambda: test_keys(s, cmd)), ("dialog", lambda: test_dialog(s)),
+                         ("review", lambda: test_review(s))]:
             try:
                 fn()
                 print("ok:", name)
