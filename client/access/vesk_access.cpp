@@ -65,7 +65,7 @@ vesk_access::vesk_access(const vesk_access_panes &panes) : p(panes), announcer(p
     set_static_names();
     if (p.frame)
         p.frame->Bind(wxEVT_CHAR_HOOK, &vesk_access::on_char_hook, this);
-    attach_tap(QorinConfig::GetAccessAnnounce() != ANNOUNCE_OFF);
+    attach_tap(listeners.any() && QorinConfig::GetAccessAnnounce() != ANNOUNCE_OFF);
 }
 
 vesk_access::~vesk_access()
@@ -107,7 +107,7 @@ void vesk_access::set_static_names()
 void vesk_access::tick()
 {
     const int mode = QorinConfig::GetAccessAnnounce();
-    attach_tap(mode != ANNOUNCE_OFF);
+    attach_tap(listeners.any() && mode != ANNOUNCE_OFF);
     const bool review_on = QorinConfig::GetAccessReview() != 0;
     if (review_on && !review && p.main_display && p.input) {
         review = new vesk_access_review(p.main_display, p.input->get_line_edit());
@@ -408,7 +408,7 @@ void vesk_access::command(const char *args)
     p.main_display->reset_colors();
     p.main_display->write("\n");
     if (!reply.empty()) {
-        attach_tap(QorinConfig::GetAccessAnnounce() != ANNOUNCE_OFF);
+        attach_tap(listeners.any() && QorinConfig::GetAccessAnnounce() != ANNOUNCE_OFF);
         p.main_display->write(reply.c_str());
     } else {
         for (const char *const *l = help_lines; *l; l++) {

@@ -11,7 +11,9 @@
 // window's routing. Once per main-loop tick (tick) the oldest lines go out as
 // one announcement of at most 1,000 characters on the main display's
 // accessible (vesk_access_announcer), in the ways the setting
-// access_announce chooses. With the setting off the display has no tap.
+// access_announce chooses. With the setting off, or with no assistive
+// technology listening on the accessibility bus (vesk_access_listeners), the
+// display has no tap: nothing is gathered.
 //
 // Keys (caught before the focused window sees them, so the input line's
 // default handling never unlocks a locked display for them): Alt-1 the vital
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "vesk_access_announcer.h"
+#include "vesk_access_listeners.h"
 #include "vesk_access_review.h"
 #include "vesk_access_text.h"
 
@@ -118,6 +121,7 @@ private:
     vesk_access_panes p;
     vesk_access_text text;
     vesk_access_announcer announcer;
+    vesk_access_listeners listeners;
     vesk_access_review *review = nullptr;  // while the review setting is on
     bool tapped = false;
     bool in_channel = false;

@@ -6,9 +6,12 @@
 # order (both ways: the "announcement" signal and the notification child),
 # channel and popup text with their names, the 1,000-character limit, the
 # names and state descriptions of the panes, the input line's label, the keys
-# that read a pane (and type nothing), and the dialogs' mnemonics.
+# that read a pane (and type nothing), the dialogs' mnemonics and the review
+# terminal. With --late-listener: a screen reader that starts after the client
+# (the client gathers nothing before, and announces from then on).
 #
-# Usage (ctest runs it so): dbus-run-session -- /usr/bin/python3 screen_reader_e2e.py CLIENT FONTS_CONF
+# Usage (ctest runs it so):
+#   dbus-run-session -- /usr/bin/python3 screen_reader_e2e.py CLIENT FONTS_CONF [--late-listener]
 import os
 import subprocess
 import sys
@@ -25,13 +28,15 @@ WAIT = 15
 
 
 class Session:
-    def __init__(self, client, fonts):
+    def __init__(self, client, fonts, listen_first=True):
         self.procs = Processes()
         self.workdir = new_workdir()
         display = start_xvfb(self.procs, self.workdir)
         self.env = dict(os.environ, DISPLAY=display)
         start_accessibility_bus(self.procs, self.env)
-        self.events = Events()  # before the client: the bridge sends only what is listened to
+        # Before the client: the bridge sends only what is listened to, and the
+        # client gathers no text while nobody listens.
+        self.events = Events() if listen_first else None
         self.server = GameServer()
         cenv = dict(self.env, HOME=self.workdir, XDG_CONFIG_HOME=self.workdir + "/.config",
                     XDG_CACHE_HOME=self.workdir + "/.cache", GDK_BACKEND="x11",
@@ -279,9 +284,39 @@ def test_review(s):
     wait_for(lambda: cmd.get_state_set().contains(Atspi.StateType.FOCUSED), WAIT, "the input line's focus again")
 
 
+def late_listener(client, fonts):
+    """A screen reader started after the client: from then on the text is announced."""
+    s = Session(client, fonts, listen_first=False)
+    try:
+        s.server.send("said to nobody\r\n")
+        wait_for(lambda: s.accessible("Game text") is not None, WAIT, "the main display on the bus")
+        s.events = Events()
+        # The registry tells the client; the marker is resent until it is heard.
+        heard = []
+
+        def marker_heard():
+            s.server.send("marker line\r\n")
+            heard[:] = s.announced()
+            return "marker line" in "\n".join(heard)
+        wait_for(marker_heard, WAIT, "the marker after the listener came", step=0.2)
+        check(not any("said to nobody" in t for t in s.announced()),
+              "text from before anybody listened was kept: %r" % s.announced())
+        print("ok: late listener")
+        return 0
+    except Exception:
+        traceback.print_exc()
+        print("FAILED: late listener")
+        print(open(s.log_path).read())
+        return 1
+    finally:
+        s.stop()
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[3] == "--late-listener":
+        return late_listener(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
     if len(sys.argv) != 3:
-        print("usage: screen_reader_e2e.py CLIENT FONTS_CONF", file=sys.stderr)
+        print("usage: screen_reader_e2e.py CLIENT FONTS_CONF [--late-listener]", file=sys.stderr)
         return 2
     s = Session(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
     failed = 0
