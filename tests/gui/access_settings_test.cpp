@@ -28,8 +28,8 @@ std::string written(const qorinconfig &c)
     return s;
 }
 
-// The configuration "T" read from a character file body.
-int read_announce(const std::string &body)
+// The configuration "T" read from a character file body; its field.
+int read_field(const std::string &body, int qorinconfig::*field)
 {
     QorinConfig::reset();
     std::string text = "<single_config>\n<name>T</name>\n" + body + "\n</single_config>\n";
@@ -44,8 +44,10 @@ int read_announce(const std::string &body)
     }
     fclose(f);
     qorinconfig *c = QorinConfig::get("T");
-    return c ? c->access_announce : -100;
+    return c ? c->*field : -100;
 }
+
+int read_announce(const std::string &body) { return read_field(body, &qorinconfig::access_announce); }
 
 TEST(AccessSettings, AnnounceModeLeaf)
 {
@@ -77,6 +79,26 @@ TEST(AccessSettings, AnnounceModeLeaf)
         EXPECT_EQ(read_announce(k.body), k.loaded) << k.body;
     QorinConfig::reset();
     EXPECT_EQ(QorinConfig::GetAccessAnnounce(), 3);  // no character yet: both
+}
+
+TEST(AccessSettings, ReviewLeaf)
+{
+    qorinconfig c;
+    c.name = "T";
+    EXPECT_EQ(c.access_review, 0);
+    EXPECT_EQ(written(c).find("access_review"), std::string::npos);
+    c.access_review = 1;
+    c.access_announce = 1;
+    std::string file = written(c);
+    // Both after colorflash_enable, in table order.
+    EXPECT_NE(file.find("</colorflash_enable>\n    <access_announce>1</access_announce>\n    "
+                        "<access_review>1</access_review>\n"),
+              std::string::npos)
+        << file;
+    EXPECT_EQ(read_field("<access_review>1</access_review>", &qorinconfig::access_review), 1);
+    EXPECT_EQ(read_field("<access_review>3</access_review>", &qorinconfig::access_review), 1);
+    EXPECT_EQ(read_field("<colorflash_enable>0</colorflash_enable>", &qorinconfig::access_review), 0);
+    QorinConfig::reset();
 }
 
 } // namespace
