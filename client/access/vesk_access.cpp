@@ -123,7 +123,7 @@ void vesk_access::tick()
         review->tick();
         text.take_batch();
     } else if (tapped && !text.empty()) {
-        announcer.announce(text.take_batch(), mode);
+        announcer.announce(text.tick_batch(), mode);
     }
     // The status bar's padlock: the main text locked or following.
     const bool locked = p.main_display && !p.main_display->scrolling_enabled();

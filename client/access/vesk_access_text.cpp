@@ -149,8 +149,21 @@ std::string vesk_access_text::take_batch()
     return batch;
 }
 
+std::string vesk_access_text::tick_batch()
+{
+    if (hold > 0) {
+        hold--;
+        return std::string();
+    }
+    std::string batch = take_batch();
+    if (!lines.empty())
+        hold = backlog_hold_ticks;
+    return batch;
+}
+
 void vesk_access_text::clear()
 {
+    hold = 0;
     lines.clear();
     pending = 0;
     open.clear();

@@ -28,6 +28,12 @@
 // beyond that the oldest lines are dropped (a flood is not read out a
 // minute late).
 //
+// Pacing (tick_batch, once per main-loop tick): a batch that leaves lines
+// behind (more than 1,000 characters waited: a burst or a flood) is followed
+// by backlog_hold_ticks ticks without one. Nobody hears 50,000 characters a
+// second, and each event costs the client work on the accessibility bus;
+// normal play (less than a batch per tick) goes out at every tick.
+//
 // Output is ASCII, so characters and bytes are the same count.
 
 #include <cstddef>
@@ -38,7 +44,7 @@
 
 class vesk_access_text : public vesk_text_tap {
 public:
-    enum { batch_limit = 1000, pending_limit = 20000 };
+    enum { batch_limit = 1000, pending_limit = 20000, backlog_hold_ticks = 12 };
 
     void text_written(const char *text, size_t length) override;
     void add_raw(const char *data, size_t length);
@@ -53,6 +59,9 @@ public:
     bool empty() const { return lines.empty() && open.empty(); }
     // The next batch; empty when nothing waits.
     std::string take_batch();
+    // The batch of this tick: take_batch, or empty while holding back after
+    // a batch that left lines waiting.
+    std::string tick_batch();
     // Drops everything waiting (and an escape in progress).
     void clear();
 
@@ -70,6 +79,7 @@ private:
     std::string prefix;
     enum { TEXT, ESCAPE, ESCAPE_DIGITS } raw_state = TEXT;
     long dropped = 0;
+    int hold = 0;
 };
 
 // The text of a display's render list (what it shows since its last clear),

@@ -167,6 +167,27 @@ TEST(AccessText, AFloodKeepsTheNewestLinesOnly)
               "line number " + std::to_string(text.dropped_lines()));
 }
 
+TEST(AccessText, ABacklogIsReadAtAQuarterSecondPace)
+{
+    vesk_access_text text;
+    const std::string line(99, 'x');
+    for (int i = 0; i < 25; i++)
+        text.text_written((line + "\n").data(), 100);  // 2,500 characters: three batches
+    std::vector<int> sizes;
+    for (int tick = 0; tick < 40; tick++)
+        sizes.push_back((int)text.tick_batch().size());
+    std::vector<int> expected(40, 0);
+    expected[0] = 999;  // 10 lines; more wait, so 12 ticks pass without an event
+    expected[13] = 999;
+    expected[26] = 499;  // the rest: nothing waits after it, no holding back
+    EXPECT_EQ(sizes, expected);
+    text.text_written("next\n", 5);
+    EXPECT_EQ(text.tick_batch(), "next");  // normal play: at once
+    EXPECT_EQ(text.tick_batch(), "");
+    text.text_written("again\n", 6);
+    EXPECT_EQ(text.tick_batch(), "again");
+}
+
 TEST(AccessText, RenderListTextIsWhatTheDisplayHolds)
 {
     vesk_access_text unused;
