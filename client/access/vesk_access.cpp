@@ -39,6 +39,8 @@ const char *const vesk_access::help_lines[] = {
     "//access announce both, announcement, notification or off - how game text is spoken",
     "//access review on or off - Tab in the command line goes to the game text, to read it line by line",
     "In the game text: Up and Down read the lines, Home and End the first and last, Escape or Tab go back",
+    "//access speech on or off - the client speaks game text itself through speech-dispatcher",
+    "Control Shift Space - stop speaking",
     nullptr,
 };
 
@@ -107,7 +109,8 @@ void vesk_access::set_static_names()
 void vesk_access::tick()
 {
     const int mode = QorinConfig::GetAccessAnnounce();
-    attach_tap(listeners.any() && mode != ANNOUNCE_OFF);
+    update_speech();
+    attach_tap((listeners.any() && mode != ANNOUNCE_OFF) || speech.is_open());
     const bool review_on = QorinConfig::GetAccessReview() != 0;
     if (review_on && !review && p.main_display && p.input) {
         review = new vesk_access_review(p.main_display, p.input->get_line_edit());
@@ -123,7 +126,10 @@ void vesk_access::tick()
         review->tick();
         text.take_batch();
     } else if (tapped && !text.empty()) {
-        announcer.announce(text.tick_batch(), mode);
+        const std::string batch = text.tick_batch();
+        if (listeners.any())
+            announcer.announce(batch, mode);
+        speech.say(batch, false);
     }
     // The status bar's padlock: the main text locked or following.
     const bool locked = p.main_display && !p.main_display->scrolling_enabled();
@@ -139,8 +145,42 @@ void vesk_access::tick()
 
 // Descriptions follow the panes' models; the buttons are named after what
 // they show, and each is a push button.
+// The speech setting on: connect once; when speech-dispatcher is not there,
+// say so once and do nothing until the setting is switched on anew.
+void vesk_access::update_speech()
+{
+    if (!QorinConfig::GetAccessSpeech()) {
+        speech.close();
+        speech_failed = false;
+        return;
+    }
+    if (speech.is_open() || speech_failed)
+        return;
+    std::string why;
+    if (speech.open(&why))
+        return;
+    speech_failed = true;
+    if (p.main_display) {
+        p.main_display->reset_colors();
+        p.main_display->write("\nSpeech: speech-dispatcher is not there, nothing is spoken (");
+        p.main_display->write(why.c_str());
+        p.main_display->write(")\n");
+        p.main_display->refresh_text();
+    }
+}
+
+void vesk_access::combat_started() { speech.say("fight", true); }
+void vesk_access::connection_lost() { speech.say("connection lost", true); }
+
 void vesk_access::update_descriptions()
 {
+    if (p.values) {
+        const bool low = p.values->hp >= 0 && p.values->hp_max > 0 && p.values->hp * 4 < p.values->hp_max;
+        if (low && !health_low)
+            speech.say("health low, " + std::to_string(p.values->hp) + " of " + std::to_string(p.values->hp_max),
+                       true);
+        health_low = low;
+    }
     if (p.vitals && p.values) {
         access_set_description(p.vitals, access_describe_vitals(*p.values) + ", " +
                                              access_describe_experience(*p.values));
@@ -354,6 +394,11 @@ std::string vesk_access::read_pane(int digit)
 void vesk_access::on_char_hook(wxKeyEvent &event)
 {
     const int code = event.GetKeyCode();
+    // Control-Shift-Space: silence at once.
+    if (code == WXK_SPACE && event.GetModifiers() == (wxMOD_CONTROL | wxMOD_SHIFT)) {
+        speech.stop();
+        return;
+    }
     if (review) {
         const int mods = event.GetModifiers();
         if (review->has_focus() && (mods == wxMOD_NONE || mods == wxMOD_SHIFT) &&
@@ -381,7 +426,13 @@ void vesk_access::command(const char *args)
 {
     std::string words = trimmed(args);
     std::string reply;
-    if (words.compare(0, 6, "review") == 0) {
+    if (words.compare(0, 6, "speech") == 0) {
+        std::string on = trimmed(words.c_str() + 6);
+        if (on == "on" || on == "off")
+            QorinConfig::SetAccessSpeech(on == "on");
+        reply = std::string("Speech is ") + (QorinConfig::GetAccessSpeech() ? "on" : "off") +
+                " (//access speech on or off: game text spoken through speech-dispatcher)";
+    } else if (words.compare(0, 6, "review") == 0) {
         std::string on = trimmed(words.c_str() + 6);
         if (on == "on" || on == "off")
             QorinConfig::SetAccessReview(on == "on");

@@ -31,6 +31,7 @@
 #include "vesk_access_announcer.h"
 #include "vesk_access_listeners.h"
 #include "vesk_access_review.h"
+#include "vesk_access_speech.h"
 #include "vesk_access_text.h"
 
 class wxFrame;
@@ -94,6 +95,12 @@ public:
     // (its name and what it shows).
     void popups_toggled();
 
+    // Urgent news for speech-dispatcher (it interrupts game text): a fight
+    // starts, the connection dropped. Health below a quarter is noticed
+    // from the vital bars at the tick.
+    void combat_started();
+    void connection_lost();
+
     // "//access [announce MODE]": the screen-reader help, or the setting.
     void command(const char *args);
     // What the keys and the command say (the screen-reader help).
@@ -112,6 +119,7 @@ private:
     void attach_tap(bool on);
     void set_static_names();
     void update_descriptions();
+    void update_speech();
     int key_mode() const;
     std::string describe_status_bar() const;
     std::string describe_hints() const;
@@ -122,6 +130,9 @@ private:
     vesk_access_text text;
     vesk_access_announcer announcer;
     vesk_access_listeners listeners;
+    vesk_access_speech speech;
+    bool speech_failed = false;  // told once; tried again when switched on anew
+    bool health_low = false;
     vesk_access_review *review = nullptr;  // while the review setting is on
     bool tapped = false;
     bool in_channel = false;

@@ -101,6 +101,8 @@ static const int_setting extra_settings[] = {
     {"access_announce", &qorinconfig::access_announce, RULE_URANGE, 0, 3, 3},
     // The main display can take the keyboard and be read line by line.
     {"access_review", &qorinconfig::access_review, RULE_BIT, 0, 0, 0},
+    // The client speaks game text itself through speech-dispatcher.
+    {"access_speech", &qorinconfig::access_speech, RULE_BIT, 0, 0, 0},
 };
 
 static const int_setting font_size_setting = {"font_size", &qorinconfig::font_size, RULE_RANGE,
@@ -182,7 +184,7 @@ qorinconfig::qorinconfig()
       current_layout(2), current_theme(0), current_background_theme(70), font_colors_setting(0),
       theme_bg_setting(3), automap_docked(1), automap_display(1), automap_size(11),
       input_height(48), channel_window_enable(0), channel_window_height(25),
-      channel_window_dupe(1), colorflash_enable(1), access_announce(3), access_review(0),
+      channel_window_dupe(1), colorflash_enable(1), access_announce(3), access_review(0), access_speech(0),
       popup_window_list(nullptr)
 {
 }
@@ -393,6 +395,7 @@ INT_GETTER(GetChannelDupe, channel_window_dupe)
 INT_GETTER(GetColorFlash, colorflash_enable)
 
 INT_GETTER(GetAccessReview, access_review)
+INT_GETTER(GetAccessSpeech, access_speech)
 
 int QorinConfig::GetAccessAnnounce()
 {
@@ -486,6 +489,7 @@ PLAIN_SETTER(SetAutomapSize, automap_size, 0)
 PLAIN_SETTER(SetButtonTooltips, button_tooltips, 0)
 PLAIN_SETTER(SetAccessAnnounce, access_announce, 0)
 PLAIN_SETTER(SetAccessReview, access_review, 0)
+PLAIN_SETTER(SetAccessSpeech, access_speech, 0)
 
 void QorinConfig::SetCompactMode(int v)
 {

@@ -177,6 +177,7 @@ public:
     // After colorflash_enable in the file, written only when not the default.
     int access_announce;  // 0 off, 1 announcement signal, 2 notification, 3 both (default)
     int access_review;    // the main display can take the keyboard (0 default)
+    int access_speech;    // game text spoken through speech-dispatcher (0 default)
     popup_data *popup_window_list;
 
     qorinconfig();
@@ -253,6 +254,7 @@ public:
     // without a current configuration.
     static int GetAccessAnnounce();
     static int GetAccessReview();
+    static int GetAccessSpeech();
     static int GetSystemAudio();
 
     // Setters do nothing without a current configuration (but SetSystemAudio).
@@ -262,6 +264,7 @@ public:
     static void SetColorFlash(int v);
     static void SetAccessAnnounce(int v);
     static void SetAccessReview(int v);
+    static void SetAccessSpeech(int v);
     static void SetLockingScrollback(int v);
     static void SetCommandSeparator(int v);
     static void SetLocalEcho(int v);

@@ -612,6 +612,8 @@ void vesk_mw::socket_connect(const char *port_text)
 
 void vesk_mw::socket_disconnect(const char *message)
 {
+    if (access)
+        access->connection_lost();
     if (scripts)
         scripts->disconnect();
     socket_close(global_socket_fd);

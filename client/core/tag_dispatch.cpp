@@ -59,6 +59,8 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         break;
     case TAG_COMBAT:
         automap_display->set_combat_mode(payload);
+        if (access)
+            access->combat_started();
         break;
     case TAG_DIRS:
         handle_dirs(payload);

@@ -284,6 +284,28 @@ def test_review(s):
     wait_for(lambda: cmd.get_state_set().contains(Atspi.StateType.FOCUSED), WAIT, "the input line's focus again")
 
 
+def test_speech(s):
+    # Speech through speech-dispatcher, which this machine does not have:
+    # one message, then nothing (text goes on as before).
+    start = len(s.events.log)
+    s.key("ctrl+k")
+    s.xdotool("type", "--delay", "20", "//access speech on")
+    s.key("Return")
+    s.wait_announced("Speech is on (//access speech on or off: game text spoken through speech-dispatcher)", start)
+    wait_for(lambda: any(l.startswith("Speech: speech-dispatcher is not there, nothing is spoken (")
+                         for l in s.lines_announced(start)), WAIT, "the message that speech is not there")
+    s.server.send("after speech\r\n")
+    s.wait_announced("after speech", start)
+    said = [l for l in s.lines_announced(start) if l.startswith("Speech: ")]
+    check(len(said) == 1, "the message came %d times" % len(said))
+    # Control-Shift-Space (stop speaking) types nothing.
+    cmd = s.accessible("Command", "text")
+    s.key("ctrl+shift+space")
+    s.server.send("after stop\r\n")
+    s.wait_announced("after stop", start)
+    check(cmd.get_text_iface().get_text(0, -1) == "", "the input line holds %r" % cmd.get_text_iface().get_text(0, -1))
+
+
 def late_listener(client, fonts):
     """A screen reader started after the client: from then on the text is announced."""
     s = Session(client, fonts, listen_first=False)
@@ -333,7 +355,7 @@ def main():
             if name == "panes":
                 cmd = result
         for name, fn in [("keys", lambda: test_keys(s, cmd)), ("dialog", lambda: test_dialog(s)),
-                         ("review", lambda: test_review(s))]:
+                         ("review", lambda: test_review(s)), ("speech", lambda: test_speech(s))]:
             try:
                 fn()
                 print("ok:", name)

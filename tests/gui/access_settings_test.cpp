@@ -98,6 +98,11 @@ TEST(AccessSettings, ReviewLeaf)
     EXPECT_EQ(read_field("<access_review>1</access_review>", &qorinconfig::access_review), 1);
     EXPECT_EQ(read_field("<access_review>3</access_review>", &qorinconfig::access_review), 1);
     EXPECT_EQ(read_field("<colorflash_enable>0</colorflash_enable>", &qorinconfig::access_review), 0);
+    c.access_speech = 1;
+    EXPECT_NE(written(c).find("<access_review>1</access_review>\n    <access_speech>1</access_speech>\n"),
+              std::string::npos);
+    EXPECT_EQ(read_field("<access_speech>1</access_speech>", &qorinconfig::access_speech), 1);
+    EXPECT_EQ(read_field("", &qorinconfig::access_speech), 0);
     QorinConfig::reset();
 }
 
