@@ -398,6 +398,10 @@ def wait_hello(conn, client, limit):
     return got.split(b"\n", 1)[0].decode("ascii", "replace")
 
 
+# The "config" targets that switch a pane on.
+ALL_PANES = ("automap", "hint_buttons", "fkey_buttons", "status_bar", "popup_buttons", "direction_buttons",
+             "exp_bar")
+
 WALK_STEPS = "BBCCDDAA"  # east, east, south, south, west, west, north, north
 WALK_DELTA = {"A": (0, -1), "B": (1, 0), "C": (0, 1), "D": (-1, 0)}
 
@@ -457,6 +461,12 @@ def run_phase(name, args, session, server, port):
         print("  %s: connected, hello %r" % (name, hello), flush=True)
         if login:
             conn.sendall(b";slogin;" + login.encode() + b";elogin;")
+            if os.environ.get("BENCH_ALL_PANES", "") == "1":
+                # Every pane the server can switch on, as a game server does
+                # with "config" messages; then a vital bar value and the sky.
+                for target in ALL_PANES:
+                    conn.sendall((";sconfig;%s enable;econfig;" % target).encode())
+                conn.sendall(b";shp;100 120 50 60 70 80;ehp;;sskystate;110 4 720 12:00 pm;eskystate;")
         watch = Watch(client, args.clk_tck, conn)
         if watch.wait_quiet(30) is None:
             print("  %s: warning: the client's CPU did not settle within 30 s" % name, flush=True)

@@ -38,6 +38,7 @@
 //
 // Runs under Xvfb (scripts/fuzz.sh starts one); stops by itself like every
 // libFuzzer program.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <random>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -828,7 +830,253 @@ void start_session(int flags)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Coverage of the session's state, beside the coverage of the code
+//
+// The faults this program is for sit where one part leaves state behind for
+// another: the same code runs for "the server closed the connection" whether
+// or not the text was going to a popup window, so code coverage alone does
+// not tell an input that closes the connection in the middle of an "append"
+// from one that closes it anywhere else, and libFuzzer keeps neither. Each
+// step therefore also counts (its kind, the state it ran in) in counters
+// libFuzzer reads like its own: an input that reaches a step in a state no
+// input reached before is kept, and its next mutations start from there.
+// The state is what a disconnect, a reconnect or a login must deal with.
+
+__attribute__((used, section("__libfuzzer_extra_counters"))) uint8_t state_counters[1 << 14];
+
+unsigned session_state()
+{
+    unsigned s = 0;
+    int bit = 0;
+    auto put = [&](unsigned value, int bits) {
+        s |= value << bit;
+        bit += bits;
+    };
+    const size_t popups = mw->popup_manager->bar_buttons().size() + mw->popup_manager->menu_only_buttons().size();
+    put(global_socket_fd != -1, 1);
+    put(mw->logged_in != 0, 1);
+    put(mw->output_target != mw->main_display, 1);
+    put(mw->channel_diverted != 0, 1);
+    put(popups < 3 ? (unsigned)popups : 3, 2);
+    put(mw->quit_warning->IsShown(), 1);
+    put(mw->disconnect_warning->IsShown(), 1);
+    put(mw->input_window->get_line_edit()->echo_disabled(), 1);
+    put(mw->parser.position() != 0, 1);  // inside a tag
+    return s;  // 10 bits
+}
+
+void count_state(unsigned step_kind)
+{
+    uint8_t &c = state_counters[(step_kind << 10 | session_state()) % sizeof state_counters];
+    if (c < 255)
+        c++;
+}
+
+// ---------------------------------------------------------------------------
+// Mutations by whole steps
+//
+// libFuzzer's own mutations work on bytes: inserting a step where a step
+// begins (the server closing the connection right after an "append", then
+// "connect" typed) takes the right byte at the right place by chance. This
+// program's mutator also works on the sequence: it inserts a new step made
+// from the vocabulary above at a step boundary, deletes, duplicates,
+// replaces or swaps whole steps, and crosses two inputs over at step
+// boundaries; a third of the time it leaves the input to libFuzzer's byte
+// mutations (which keep the dictionary and the comparisons' values).
+
+const int step_kinds = 14;
+
+// The bytes the step at p takes, its step byte included, read exactly as
+// the step functions read them (the session checks that they agree).
+size_t step_size(const uint8_t *p, size_t n)
+{
+    reader in{p, n};
+    const uint8_t step = in.u8();
+    switch ((step & 0x7f) % step_kinds) {
+    case 0: in.bytes(in.u16() % 8192); break;
+    case 1: {
+        const tag_kind &kind = tags()[in.u8() % tags().size()];
+        const int mode = in.u8();
+        const std::string name = kind.name;
+        if (name == "votemenu" || name == "b" || name == "bf")
+            in.u8();
+        in.u8();  // the sample
+        if (mode % 4 == 1 || mode % 4 == 2)
+            in.bytes(in.u8());
+        else if (mode % 4 == 3)
+            in.u8();
+        break;
+    }
+    case 2: in.bytes(in.u8()); break;
+    case 7: in.u8(); in.bytes(in.u8()); break;
+    case 8: in.u8(); in.u8(); in.bytes(in.u8()); break;
+    case 11: in.u8(); in.u8(); break;
+    case 4: case 5: break;
+    default: in.u8(); break;  // 3, 6, 9, 10, 12, 13: one argument byte
+    }
+    return n - in.n;
+}
+
+// A new step, as a player, a server or the toolkit would make it: usual
+// arguments most of the time, any byte now and then.
+std::string random_step(std::mt19937 &rng)
+{
+    auto byte = [&rng](unsigned below) { return (char)(rng() % below); };
+    auto words = [&rng](size_t most) {
+        static const char *const pool[] = {"north", "look", "who", "say hi", "Password", "Tester", "\x1b[1m",
+                                           "\x1b[31m", "\x1b[0m", ";", "\n", "\r\n", " ", "score", "\xff", "connect"};
+        std::string w;
+        for (size_t n = rng() % (most + 1); n > 0; n--)
+            w += pool[rng() % (sizeof pool / sizeof *pool)];
+        return w;
+    };
+    const int kind = (int)(rng() % step_kinds);
+    std::string s(1, (char)(kind | (rng() % 2 ? 0x80 : 0)));
+    switch (kind) {
+    case 0: {
+        std::string text = words(12);
+        s += (char)(text.size() & 255);
+        s += (char)(text.size() >> 8);
+        s += text;
+        break;
+    }
+    case 1: {
+        const size_t t = rng() % tags().size();
+        const int mode = rng() % 4 ? 0 : (int)(rng() % 16);
+        s += (char)t;
+        s += (char)mode;
+        const std::string name = tags()[t].name;
+        if (name == "votemenu" || name == "b" || name == "bf")
+            s += byte(12);
+        s += byte((unsigned)tags()[t].samples.size());
+        if (mode % 4 == 1 || mode % 4 == 2) {
+            std::string text = words(4);
+            s += (char)std::min<size_t>(text.size(), 255);
+            s += text.substr(0, 255);
+        } else if (mode % 4 == 3) {
+            s += byte(64);
+        }
+        break;
+    }
+    case 2:
+    case 7: {
+        if (kind == 7)
+            s += byte(3);
+        std::string text = words(4).substr(0, 255);
+        s += (char)text.size();
+        s += text;
+        break;
+    }
+    case 8: {
+        s += byte(20);
+        s += byte(3);
+        std::string arg = rng() % 4 ? std::string() : words(2).substr(0, 255);
+        s += (char)arg.size();
+        s += arg;
+        break;
+    }
+    case 4: case 5: break;
+    case 11: s += byte(256); s += byte(256); break;
+    default: s += byte(256); break;
+    }
+    return s;
+}
+
+// The steps of an input, each with its arguments (the start byte left out).
+std::vector<std::string> split_steps(const uint8_t *data, size_t size)
+{
+    std::vector<std::string> steps;
+    for (size_t at = 1; at < size;) {
+        const size_t len = step_size(data + at, size - at);
+        steps.emplace_back(reinterpret_cast<const char *>(data + at), len);
+        at += len;
+    }
+    return steps;
+}
+
+size_t join_steps(uint8_t first, const std::vector<std::string> &steps, uint8_t *out, size_t max_size)
+{
+    std::string all(1, (char)first);
+    for (const std::string &step : steps)
+        all += step;
+    if (all.size() > max_size)
+        return 0;
+    memcpy(out, all.data(), all.size());
+    return all.size();
+}
+
 } // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t max_size);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max_size, unsigned int seed)
+{
+    std::mt19937 rng(seed);
+    if (size == 0 || rng() % 3 == 0)
+        return LLVMFuzzerMutate(data, size, max_size);
+    uint8_t first = data[0];
+    std::vector<std::string> steps = split_steps(data, size);
+    const size_t n = steps.size();
+    switch (rng() % 6) {
+    case 0:
+    case 1: {
+        const long at = (long)(rng() % (n + 1));
+        std::string step = random_step(rng);
+        const int kind = (step[0] & 0x7f) % step_kinds;
+        // A player whose connection drops mostly connects again: half the
+        // drops come with a tick and "connect" typed after them.
+        if ((kind == 4 || kind == 5) && rng() % 2)
+            step += std::string("\x86\x00", 2) + std::string("\x88\x0b\x00\x00", 4);
+        steps.insert(steps.begin() + at, step);
+        break;
+    }
+    case 2:
+        if (n)
+            steps.erase(steps.begin() + (long)(rng() % n));
+        break;
+    case 3:
+        if (n) {
+            const std::string copy = steps[rng() % n];
+            steps.insert(steps.begin() + (long)(rng() % (n + 1)), copy);
+        }
+        break;
+    case 4:
+        if (n)
+            steps[rng() % n] = random_step(rng);
+        else
+            first ^= (uint8_t)(1u << (rng() % 2));  // the other start
+        break;
+    case 5:
+        if (n > 1) {
+            const size_t i = rng() % (n - 1);
+            std::swap(steps[i], steps[i + 1]);
+        }
+        break;
+    }
+    const size_t out = join_steps(first, steps, data, max_size);
+    return out ? out : LLVMFuzzerMutate(data, size, max_size);
+}
+
+// The beginning of one session, the rest of another, cut where steps begin.
+extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t *a, size_t a_size, const uint8_t *b, size_t b_size,
+                                            uint8_t *out, size_t max_out_size, unsigned int seed)
+{
+    if (!a_size || !b_size)
+        return 0;
+    std::mt19937 rng(seed);
+    std::vector<std::string> first = split_steps(a, a_size), second = split_steps(b, b_size);
+    first.resize(first.empty() ? 0 : rng() % (first.size() + 1));
+    const size_t from = second.empty() ? 0 : rng() % (second.size() + 1);
+    first.insert(first.end(), second.begin() + (long)from, second.end());
+    while (!first.empty()) {
+        const size_t n = join_steps(a[0], first, out, max_out_size);
+        if (n)
+            return n;
+        first.pop_back();
+    }
+    return join_steps(a[0], first, out, max_out_size);
+}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -930,7 +1178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     start_session(in.u8());
     clock_t t1 = clock();
     while (!in.empty() && !session_over) {
+        const size_t expected = step_size(in.p, in.n), before = in.n;
         const uint8_t step = in.u8();
+        count_state((step & 0x7f) % 14);
         switch ((step & 0x7f) % 14) {
         case 0: server_send(in.bytes(in.u16() % 8192)); break;  // raw server bytes [2-byte length] [bytes]
         case 1: step_tag(in); break;
@@ -947,6 +1197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 12: (in.u8() & 1) ? mw->send_ping() : mw->periodic_save(); break;  // the 15 s and 5 min timers
         case 13: step_dialog(in); break;
         }
+        FUZZ_CHECK(before - in.n == expected);  // the mutator cuts where the steps really begin
         idle();
         accept_connections();
         drain_peer();

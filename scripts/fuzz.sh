@@ -68,6 +68,8 @@ for t in $targets; do
     else
         limit="-max_total_time=$SECONDS_EACH"
     fi
+    # A program's dictionary of input tokens, where it has one.
+    [ -f "fuzz/$name.dict" ] && extra="$extra -dict=fuzz/$name.dict"
     log="build-fuzz/findings/$name/log.txt"
     if [ -d "fuzz/regressions/$name" ]; then
         if ! $display "build-fuzz/$t" $extra -runs=1 fuzz/regressions/$name/* >"$log" 2>&1; then

@@ -6,8 +6,9 @@
 #   scripts/fuzz_campaign.sh tally [PROGRAM]
 #
 # start: builds the fuzz programs (scripts/fuzz.sh does the same build) and
-# runs PROGRAM in libFuzzer's fork mode with one worker for HOURS hours of
-# wall time (one core busy: as many CPU-hours), under an Xvfb of its own for
+# runs PROGRAM in libFuzzer's fork mode with JOBS workers (default 1) for
+# HOURS hours of wall time (on an idle machine JOBS times as many CPU-hours;
+# the tally reads the CPU time really spent), under an Xvfb of its own for
 # fuzz_session. It keeps going past findings. Everything goes to
 # build-fuzz/budget-<name>/: log.txt (the main log), findings/ (crash-*,
 # timeout-*, oom-* inputs), pid; new inputs join build-fuzz/corpus/<name>/,
@@ -15,7 +16,8 @@
 # kill -- -"$(cat build-fuzz/budget-<name>/pid)" (its process group).
 #
 # tally: executions, coverage (cov: edges, ft: features), corpus size and
-# findings so far, read from the log.
+# findings so far, read from the log, and the CPU time of the whole
+# campaign (every process of its group, ended workers included).
 set -e
 cd "$(dirname "$0")/.."
 what=${1:-tally}
@@ -38,6 +40,7 @@ start)
         display=scripts/with-xvfb.sh
         extra="-detect_leaks=0 -len_control=0"  # as scripts/fuzz.sh runs it
     fi
+    [ -f "fuzz/$name.dict" ] && extra="$extra -dict=fuzz/$name.dict"
     if [ -z "$TMPDIR" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
         TMPDIR=/dev/shm
         export TMPDIR
@@ -45,7 +48,7 @@ start)
     # A process group of its own (setsid), so one kill ends the fuzzer, its
     # workers and the Xvfb: kill -- -"$(cat $dir/pid)".
     ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        setsid nohup $display "build-fuzz/$program" $extra -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+        setsid nohup /usr/bin/time -f "%U %S" -o "$dir/cpu.txt" $display "build-fuzz/$program" $extra -fork=${JOBS:-1} -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -max_total_time=$((hours * 3600)) -max_len=16384 -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$dir/findings/" "build-fuzz/corpus/$name" $seeds >"$dir/log.txt" 2>&1 &
     echo $! >"$dir/pid"
@@ -73,8 +76,14 @@ tally)
     echo "findings:     $n in $dir/findings/"
     ls "$dir/findings" 2>/dev/null | sed 's/^/  /'
     if [ -f "$dir/pid" ] && kill -0 "$(cat "$dir/pid")" 2>/dev/null; then
+        # Live processes of the group: their own time and that of the
+        # children they have waited for (ended workers).
+        cpu=$(ps -o pid= --sid "$(cat "$dir/pid")" | while read -r p; do cat "/proc/$p/stat" 2>/dev/null; done |
+            awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); t += $12 + $13 + $14 + $15 } END { printf "%.0f", t / hz }')
+        echo "cpu:          ${cpu} s so far"
         echo "state:        running (pid $(cat "$dir/pid"))"
     else
+        [ -f "$dir/cpu.txt" ] && echo "cpu:          $(awk '{ printf "%.0f", $1 + $2 }' "$dir/cpu.txt") s"
         echo "state:        not running"
     fi
     ;;

@@ -5,6 +5,8 @@ vesk_automap_display::vesk_automap_display(wxWindow *parent, const wxString &nam
     : vesk_embedded_window(parent, wxID_ANY, name), host(host)
 {
     renderer = new vesk_automap_renderer(this, name + " renderer", host, cell_size);
+    // A new map, a bump or a new size starts the slide and fade steps again.
+    renderer->map.active_hook = [this] { start_animation(); };
     recalc_size();
     Bind(wxEVT_SET_FOCUS, &vesk_automap_display::OnFocus, this);
     start_animation();
@@ -63,7 +65,9 @@ void vesk_automap_display::full_clear()
     repaint();
 }
 
-// Never leaves the list: the map may start sliding at any tick.
+// Stays in the list while the map slides, fades or waits on queued maps and
+// while the border flashes (one more tick after the last flash step, to draw
+// it); the map's active hook brings it back.
 int vesk_automap_display::animation_callback(int ms)
 {
     renderer->periodic_update();
@@ -81,7 +85,7 @@ int vesk_automap_display::animation_callback(int ms)
             --flash_count;
         }
     }
-    return 1;
+    return renderer->map.active || flash_count > 0 || flash_count != flash_shown;
 }
 
 void vesk_automap_display::repaint_dc(vesk_bitmap &bitmap)

@@ -202,9 +202,16 @@ void vesk_automap_model::full_clear()
     backlog = 0;
 }
 
-void vesk_automap_model::render()
+void vesk_automap_model::set_active()
 {
     active = 1;
+    if (active_hook)
+        active_hook();
+}
+
+void vesk_automap_model::render()
+{
+    set_active();
     if (redraw_hook)
         redraw_hook();
 }
@@ -223,11 +230,15 @@ int vesk_automap_model::walk_fail(const char *text)
     slide_y = (-2 * dy) / 3;
     if (wall_bump)
         wall_bump();
-    active = 1;
+    set_active();
     return 1;
 }
 
-void vesk_automap_model::periodic_update() { periodic_update(xrand(4)); }
+void vesk_automap_model::periodic_update()
+{
+    if (active)
+        periodic_update(xrand(4));
+}
 
 // While maps pile up, each one taken from the queue with two or more still
 // behind it speeds the slides up by one more pixel per tick (the backlog); the

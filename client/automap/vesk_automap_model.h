@@ -62,7 +62,7 @@ public:
     // "walkfail" N: returns 1 when the bump started.
     int walk_fail(const char *text);
     // One 20 ms animation step (see the .cpp); r is the 0..3 random part of
-    // the slide step (xrand(4) in the client).
+    // the slide step (xrand(4) in the client, drawn only while active).
     void periodic_update();
     void periodic_update(int r);
     size_t queued() const { return map_queue.size(); }
@@ -82,16 +82,19 @@ public:
     int active = 0;
 
     // Set by the pane: render the grid (redraw), put the pane on the screen
-    // (repaint), the cell size changed (new bitmap, store the setting), and
-    // the wall bump of a refused move (a sound voice). Any may be empty.
+    // (repaint), the cell size changed (new bitmap, store the setting), the
+    // wall bump of a refused move (a sound voice), and the animation became
+    // active (the pane takes the periodic steps again). Any may be empty.
     std::function<void()> redraw_hook;
     std::function<void()> repaint_hook;
     std::function<void()> size_hook;
     std::function<void()> wall_bump;
+    std::function<void()> active_hook;
 
 private:
     void render();
     void apply_size();
+    void set_active();
 
     vesk_automap_cell grid[grid_size][grid_size];
     std::deque<std::string> map_queue;

@@ -96,6 +96,8 @@ static const int_setting int_settings[] = {
 // before they existed reads as the defaults, and a player who never changes
 // them keeps the file he had. They never enter the client status report.
 static const int_setting extra_settings[] = {
+    // The main display splits while scrolled back.
+    {"split_view_enable", &qorinconfig::split_view_enable, RULE_BIT, 0, 0, 0},
     // How game text reaches a screen reader: 0 off, 1 the "announcement"
     // signal, 2 a notification, 3 both.
     {"access_announce", &qorinconfig::access_announce, RULE_URANGE, 0, 3, 3},
@@ -131,7 +133,7 @@ static const char *const check_labels[CHECK_ITEM_COUNT] = {
     "Main Scrollbar", "&Hint Buttons", "&Direction Buttons", "&Function Key Buttons",
     "&Popup Buttons", "Tabbed &Channel Window", "D&uplicate Channel Sends in Main Window",
     "&Status Bar", "S&ky Bar", "E&xp Bar", "HP Bar", "Enemy HP Bar", "&Automap", "Docked Map",
-    "Enable Sounds",
+    "Enable Sounds", "Spl&it View While Scrolled Back",
 };
 
 const char *vesk_check_item_label(vesk_check_item item)
@@ -184,8 +186,8 @@ qorinconfig::qorinconfig()
       current_layout(2), current_theme(0), current_background_theme(70), font_colors_setting(0),
       theme_bg_setting(3), automap_docked(1), automap_display(1), automap_size(11),
       input_height(48), channel_window_enable(0), channel_window_height(25),
-      channel_window_dupe(1), colorflash_enable(1), access_announce(3), access_review(0), access_speech(0),
-      popup_window_list(nullptr)
+      channel_window_dupe(1), colorflash_enable(1), split_view_enable(0), access_announce(3), access_review(0),
+      access_speech(0), popup_window_list(nullptr)
 {
 }
 
@@ -393,6 +395,7 @@ INT_GETTER(GetChannelWindow, channel_window_enable)
 INT_GETTER(GetChannelHeight, channel_window_height)
 INT_GETTER(GetChannelDupe, channel_window_dupe)
 INT_GETTER(GetColorFlash, colorflash_enable)
+INT_GETTER(GetSplitView, split_view_enable)
 
 INT_GETTER(GetAccessReview, access_review)
 INT_GETTER(GetAccessSpeech, access_speech)
@@ -460,6 +463,8 @@ void QorinConfig::SetButtonFont(vesk_font *f)
     }
 
 CHECKED_SETTER(SetColorFlash, colorflash_enable, CHECK_COLOR_FLASH, 1)
+// The game server never learns of the split view: no report.
+CHECKED_SETTER(SetSplitView, split_view_enable, CHECK_SPLIT_VIEW, 0)
 CHECKED_SETTER(SetLockingScrollback, locking_scrollback_enable, CHECK_LOCKING_SCROLLBACK, 0)
 CHECKED_SETTER(SetCommandSeparator, cmd_separator, CHECK_COMMAND_SEPARATOR, 1)
 CHECKED_SETTER(SetLocalEcho, local_echo, CHECK_LOCAL_ECHO, 0)
@@ -848,6 +853,7 @@ void QorinConfig::UseDefaultPrefs()
     c->channel_window_height = d.channel_window_height;
     SetChannelDupe(d.channel_window_dupe);
     SetColorFlash(d.colorflash_enable);
+    SetSplitView(d.split_view_enable);
     RefreshPrefs();
     UI_CALL(layout_change());
     mark_status_report_due();

@@ -45,6 +45,7 @@ enum vesk_check_item {
     CHECK_AUTOMAP,            // "&Automap"
     CHECK_AUTOMAP_DOCKED,     // "Docked Map"
     CHECK_SOUNDS,             // "Enable Sounds"
+    CHECK_SPLIT_VIEW,         // "Spl&it View While Scrolled Back"
     CHECK_ITEM_COUNT
 };
 
@@ -174,7 +175,11 @@ public:
     int channel_window_height;
     int channel_window_dupe;
     int colorflash_enable;
-    // After colorflash_enable in the file, written only when not the default.
+    // The main display splits while scrolled back (off by default). The
+    // character file holds its leaf only when it is on, after
+    // colorflash_enable; a file without it reads as off.
+    int split_view_enable;
+    // After split_view_enable in the file, written only when not the default.
     int access_announce;  // 0 off, 1 announcement signal, 2 notification, 3 both (default)
     int access_review;    // the main display can take the keyboard (0 default)
     int access_speech;    // game text spoken through speech-dispatcher (0 default)
@@ -250,6 +255,7 @@ public:
     static int GetChannelHeight();
     static int GetChannelDupe();
     static int GetColorFlash();
+    static int GetSplitView();
     // How game text reaches a screen reader (vesk_announce_mode); 3 (both)
     // without a current configuration.
     static int GetAccessAnnounce();
@@ -262,6 +268,7 @@ public:
     static void SetFont(vesk_font *f);
     static void SetButtonFont(vesk_font *f);
     static void SetColorFlash(int v);
+    static void SetSplitView(int v);
     static void SetAccessAnnounce(int v);
     static void SetAccessReview(int v);
     static void SetAccessSpeech(int v);

@@ -45,6 +45,7 @@
 #include "vesk_audio.h"
 #include "vesk_button_host.h"
 #include "vesk_popup_manager.h"
+#include "vesk_app.h"
 
 vesk_mw *main_window = nullptr;
 vesk_automap_frame *global_automap_frame = nullptr;
@@ -52,6 +53,9 @@ vesk_automap_display *global_automap_display = nullptr;
 int mw_constructor_finished = 0;
 int global_shutdown_flag = 0;
 int delayed_url_available = 0;
+// Reads from the game connection so far (a tick that read nothing changed
+// nothing on the screen through the socket).
+static unsigned long socket_reads = 0;
 char delayed_url_buffer[1024];
 
 wxBEGIN_EVENT_TABLE(vesk_mw, vesk_frame)
@@ -84,6 +88,7 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     input_window = new vesk_input_window(this, wxID_ANY, "main input window");
     input_window->get_line_edit()->set_host(this);
     main_display = new vesk_main_window(this, wxID_ANY, "");
+    main_display->offers_split_view = true;
     output_target = main_display;
     menu_bar = new wxMenuBar;
     create_button_bars();
@@ -182,6 +187,7 @@ static void write_tick_log()
 vesk_mw::~vesk_mw()
 {
     write_tick_log();
+    watch_scroll_lock(false);
     main_timer.Stop();
     ping_timer.Stop();
     save_timer.Stop();
@@ -216,11 +222,25 @@ void vesk_mw::OnTimer(wxTimerEvent &)
     }
     if (!mw_constructor_finished)
         return;
+    // A tick that reads nothing, animates nothing and has nothing pending
+    // changes no window: the toolkit's idle pass after it then skips the
+    // windows (vesk_app::ProcessIdle). Anything else marks them.
+    if (connect_on_first_tick || global_shutdown_flag > 0 || delayed_text_pending || delayed_url_available ||
+        !vesk_embedded_window::animation_list_empty() || (find_bar && find_bar->IsShown()) ||
+        (logged_in && status_report_due) || (scripts && !scripts->quiet()) || main_display->trigger_pending() ||
+        tick_counter >= 100)
+        vesk_app_windows_touched();
+    const unsigned long reads_before = socket_reads;
+    const int fd_before = global_socket_fd;
     socket_handler();
+    if (socket_reads != reads_before || global_socket_fd != fd_before)
+        vesk_app_windows_touched();
     if (!mw_constructor_finished)
         return;  // the shutdown countdown ended: the window is being destroyed
 
     vesk_embedded_window::animation_update(20);
+    if (!vesk_embedded_window::animation_list_empty())
+        vesk_app_windows_touched();
     if (find_bar)
         find_bar->tick();
 
@@ -276,8 +296,10 @@ void vesk_mw::socket_handler()
         } else {
             static char block[10000];
             int n;
-            while ((n = socket_read_data(global_socket_fd, block, sizeof block)) > 0)
+            while ((n = socket_read_data(global_socket_fd, block, sizeof block)) > 0) {
+                ++socket_reads;
                 process_socket_data(block, n);
+            }
         }
     }
 

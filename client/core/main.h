@@ -265,6 +265,7 @@ public:
     void display_icons(const char *payload);
     // The status panes' part of construction, layout and disconnect.
     void create_status_panes();
+    void watch_scroll_lock(bool on);
     void status_layout_input(vesk_layout_input &in);
     void place_status_panes(const vesk_layout_result &out);
     void reset_status_panes();

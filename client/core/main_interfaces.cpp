@@ -27,6 +27,10 @@
 // in whichever menu carries the item.
 void vesk_mw::check_menu_item(vesk_check_item item, int on)
 {
+    // The split view setting changed: a display scrolled back splits (or
+    // stops splitting) at once.
+    if (item == CHECK_SPLIT_VIEW && main_display)
+        main_display->update_split();
     if (!menu_bar)
         return;
     for (size_t m = 0; m < menu_bar->GetMenuCount(); m++) {

@@ -77,6 +77,8 @@ enum {
     // Not in the table: the menus add it to "&File" after "C&lear
     // Scrollback" (beyond the numbered items, the popups' and timers' ids).
     MENU_FIND = 12467,
+    // Not in the table either: "&Preferences" gets it after "Locking Scrollback".
+    MENU_SPLIT_VIEW = 12468,
     MENU_FIRST_ID = 12345,
     MENU_LAST_ID = 12445,
 };

@@ -55,6 +55,7 @@ const setting_switch switches[] = {
     {MENU_COMPACT_FONT, QorinConfig::GetCompactMode, QorinConfig::SetCompactMode},
     {MENU_AUTOMAP, QorinConfig::GetAutomapEnable, nullptr},
     {MENU_DOCKED_MAP, QorinConfig::GetAutomapDocked, nullptr},
+    {MENU_SPLIT_VIEW, QorinConfig::GetSplitView, QorinConfig::SetSplitView},
 };
 
 const char *const hyphens = "\n-----------------------------------------------------";
@@ -129,9 +130,25 @@ void vesk_menus::build(wxMenuBar *menu_bar)
     if (wxMenu *vote_menu = build_voting_menu())
         bar->Append(vote_menu, "&Vote");
 
+    add_split_view_item();
     mark_from_settings();
     mw->Bind(wxEVT_MENU, &vesk_menus::on_menu, this, MENU_FIRST_ID, MENU_LAST_ID);
     add_find_item();
+}
+
+// "Spl&it View While Scrolled Back" in "&Preferences", right after "Locking
+// Scrollback". The setter has the main display split or not at once.
+void vesk_menus::add_split_view_item()
+{
+    wxMenu *preferences = nullptr;
+    wxMenuItem *locking = bar->FindItem(12373, &preferences);
+    if (!locking || !preferences)
+        return;
+    size_t position = 0;
+    while (position < preferences->GetMenuItemCount() && preferences->FindItemByPosition(position) != locking)
+        position++;
+    preferences->InsertCheckItem(position + 1, MENU_SPLIT_VIEW, vesk_check_item_label(CHECK_SPLIT_VIEW));
+    mw->Bind(wxEVT_MENU, [this](wxCommandEvent &) { toggle_setting(MENU_SPLIT_VIEW); }, MENU_SPLIT_VIEW);
 }
 
 // "&Find" in "&File", right after "C&lear Scrollback": opens the find bar.

@@ -44,6 +44,7 @@ private:
     void mark_from_settings();
     void mark_switches();
     void add_find_item();
+    void add_split_view_item();
     void add_unmarked_item(wxMenu *sub);
 
     // "&File"

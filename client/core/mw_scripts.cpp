@@ -280,6 +280,7 @@ bool vesk_mw_scripts::filtering() const { return engine && mw->logged_in && engi
 void vesk_mw_scripts::feed(const char *data, int len)
 {
     lines.feed(data, len, [this](const std::string &line) { offer_line(line); });
+    flush_shown();
     if (!lines.pending())
         partial_ticks = 0;
 }
@@ -296,18 +297,36 @@ void vesk_mw_scripts::offer_line(const std::string &rest)
     in_line = true;
     bool show = engine->process_line(raw, shown, already);
     in_line = false;
-    if (show) {
-        const std::string &out = shown.empty() && !already ? raw : shown;
-        mw->route_socket_text(out.data(), static_cast<int>(out.size()));
-    }
+    if (show)
+        shown_lines += shown.empty() && !already ? raw : shown;
+    if (held_output.empty())
+        return;
+    flush_shown();  // what the scripts wrote goes after the line that made them write
     std::vector<pending_output> out;
     out.swap(held_output);
     for (const pending_output &o : out)
         write_out(o.text, o.attribute, o.code);
 }
 
+// The lines that passed the triggers go on to the display together, as the
+// text of one read does without triggers (the display's cost is per call
+// as much as per byte). Nothing decides where text goes between two lines
+// of one read: tags come between reads.
+void vesk_mw_scripts::flush_shown()
+{
+    if (shown_lines.empty())
+        return;
+    std::string out;
+    out.swap(shown_lines);
+    mw->route_socket_text(out.data(), static_cast<int>(out.size()));
+    out.clear();
+    if (shown_lines.empty())
+        out.swap(shown_lines);  // keeps the storage for the next read
+}
+
 void vesk_mw_scripts::flush_partial(bool line_ends)
 {
+    flush_shown();
     partial_ticks = 0;
     if (lines.pending()) {
         std::string raw = lines.take_partial();
@@ -320,6 +339,8 @@ void vesk_mw_scripts::flush_partial(bool line_ends)
     if (line_ends)
         shown_prefix.clear();
 }
+
+bool vesk_mw_scripts::quiet() const { return !lines.pending() && !(engine && engine->has_timers()); }
 
 void vesk_mw_scripts::tick()
 {

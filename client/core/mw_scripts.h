@@ -38,6 +38,8 @@ public:
     void flush_partial(bool line_ends = false);
     // Each 20 ms tick: timers, and a partial line held for three ticks.
     void tick();
+    // A tick would do nothing: no partial line held, no script timer.
+    bool quiet() const;
 
     // What the tag handlers tell.
     void login();
@@ -61,12 +63,14 @@ private:
     bool ensure_engine();
     void start_engine(bool load);
     void offer_line(const std::string &raw);
+    void flush_shown();
     void write_out(const std::string &text, int attribute, int code);
     void define(const std::string &code);
 
     vesk_mw *mw;
     vesk_line_splitter lines;
     std::string shown;  // the last line as shown (storage kept between lines)
+    std::string shown_lines;  // lines of the current read that the display is still to get
     // The start of the current line, already shown by flush_partial.
     std::string shown_prefix;
     int partial_ticks = 0;

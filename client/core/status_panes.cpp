@@ -37,7 +37,27 @@ private:
 // another) replaces it once the previous window and its panes are gone.
 std::unique_ptr<main_window_status_host> current_host;
 
+// The window whose status bar the displays' lock hook reaches.
+vesk_mw *lock_hook_window = nullptr;
+
 } // namespace
+
+// The padlock follows the main display's scroll lock when it changes (no
+// polling on the main loop's tick).
+void vesk_mw::watch_scroll_lock(bool on)
+{
+    if (on) {
+        lock_hook_window = this;
+        vesk_ansi_display::lock_state_hook = [](vesk_ansi_display *display) {
+            vesk_mw *mw = lock_hook_window;
+            if (mw && display == mw->main_display && mw->status_bar)
+                mw->status_bar->lock_state_changed();
+        };
+    } else if (lock_hook_window == this) {
+        lock_hook_window = nullptr;
+        vesk_ansi_display::lock_state_hook = nullptr;
+    }
+}
 
 void vesk_mw::create_status_panes()
 {
@@ -49,6 +69,7 @@ void vesk_mw::create_status_panes()
     status_display->border_flags = 15;
     status_display->reset();
     status_bar = new vesk_status_bar(this, wxID_ANY, "main status bar", status_host);
+    watch_scroll_lock(true);
 }
 
 void vesk_mw::status_layout_input(vesk_layout_input &in)

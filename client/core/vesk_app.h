@@ -12,8 +12,16 @@ class vesk_mw;
 class vesk_app : public wxApp {
 public:
     bool OnInit() override;
+    int FilterEvent(wxEvent &event) override;
+    bool ProcessIdle() override;
     vesk_mw *frame = nullptr;
 };
+
+// The main loop's tick changed something (text read, a pane animating, a
+// script, a disconnect...): the toolkit's next idle pass visits the windows.
+// Ticks that change nothing do not call it, and the idle pass that follows
+// them leaves the windows alone.
+void vesk_app_windows_touched();
 
 // The usable area of the screen the main window opened on, in pixels.
 extern int global_display_xsize;

@@ -15,14 +15,24 @@ vesk_button::vesk_button(wxWindow *parent, wxWindowID id, const char *label, int
     redraw_bitmaps();
 }
 
+// The images always show the current name, highlight, size, theme and
+// font (each of the others redraws them when it changes), so setting what
+// is already set draws nothing: a disconnect clears every hint button, and
+// five full images per button were redrawn for labels that were empty already.
 void vesk_button::set_name(const char *text)
 {
-    safe_strcpy(name, text ? text : "", sizeof name);
+    char next[sizeof name];
+    safe_strcpy(next, text ? text : "", sizeof next);
+    if (strcmp(next, name) == 0)
+        return;
+    memcpy(name, next, sizeof name);
     redraw_bitmaps();
 }
 
 void vesk_button::highlight(int on)
 {
+    if (highlighted == on)
+        return;
     highlighted = on;
     redraw_bitmaps();
 }

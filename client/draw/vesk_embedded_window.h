@@ -11,6 +11,8 @@
 // content into an owned back buffer (the window's size, at least 1 x 1) and
 // blits it. Panes that want periodic 20 ms calls join the global animation
 // list (newest first); a pane whose animation_callback returns 0 leaves it.
+// A pane is in the list only while it has something to animate, so an idle
+// tick calls no pane; whatever starts an animation joins it again.
 // The flash fields drive the border flashing the server can start.
 //
 // Drawing: repaint() has the pane render into the back buffer (repaint_dc)
@@ -56,6 +58,8 @@ public:
     void start_animation();
     void stop_animation();
     bool in_animation_list() const;
+    // No pane animates: a tick of the main loop calls no pane.
+    static bool animation_list_empty() { return animation_head == nullptr; }
     static void animation_update(int ms);
 
     void start_newbie_demo_mode_flashing();

@@ -30,7 +30,7 @@ std::string flatten(const char *text, size_t n)
 } // namespace
 
 vesk_fkey_button::vesk_fkey_button(wxWindow *parent, wxWindowID id, int key_number)
-    : vesk_image_button(parent, id, "vesk fkey button", 0), key_number(key_number)
+    : vesk_image_button(parent, id, "vesk fkey button", 0)
 {
     command[0] = 0;
     snprintf(key_tag, sizeof key_tag, "f%02d", key_number);
@@ -40,11 +40,16 @@ vesk_fkey_button::vesk_fkey_button(wxWindow *parent, wxWindowID id, int key_numb
     redraw_bitmaps();
 }
 
+// The images show the command, whether it is set, the size, the theme and
+// the fonts (size, theme and fonts redraw them when they change): the same
+// command again draws nothing (a disconnect clears all twelve buttons).
 void vesk_fkey_button::setup(const char *text, const char *ignored, int enabled)
 {
-    safe_strcpy(command, text ? text : "", sizeof command);
-    snprintf(key_tag, sizeof key_tag, "f%02d", key_number);
-    snprintf(key_label, sizeof key_label, "F%d", key_number);
+    char next[sizeof command];
+    safe_strcpy(next, text ? text : "", sizeof next);
+    if (strcmp(next, command) == 0 && fkey_enabled == enabled)
+        return;
+    memcpy(command, next, sizeof command);
     fkey_enabled = enabled;
     construct_formatted_display_string(command);
     redraw_bitmaps();
@@ -55,11 +60,8 @@ void vesk_fkey_button::clear()
     setup(nullptr, nullptr, 0);
 }
 
-void vesk_fkey_button::set_enable(int enabled)
-{
-    set_enabled(enabled);
-    redraw_bitmaps();
-}
+// The images do not depend on the button's state: the state picks one.
+void vesk_fkey_button::set_enable(int enabled) { set_enabled(enabled); }
 
 void vesk_fkey_button::resize(int changed)
 {

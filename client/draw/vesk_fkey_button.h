@@ -37,7 +37,6 @@ private:
     char command[max_command + 1];
     char key_tag[8];
     char key_label[8];
-    int key_number;
     int fkey_enabled = 0;
     std::string line1;
     std::string line2;

@@ -186,11 +186,13 @@ void vesk_find_bar::show_match()
     uint64_t place = find.match_place(static_cast<size_t>(find.current()));
     text->set_find_highlight(place, find.match_length());
     vesk_text_selection range = text->find_highlight_range();
-    int visible = text->get_visible_line_count();
+    // The lines the view will have: the upper part of a split display holds
+    // fewer than the whole text area.
+    int visible = display->scrolled_back_line_count();
     int bottom = std::max(range.end.line, range.start.line + (visible * 2) / 3);
     bottom = std::min(bottom, std::max(text->get_last_line(), range.end.line));
     display->disable_scrolling();
-    display->disable_and_set_scroll_position(bottom - visible);
+    display->disable_and_set_scroll_position(bottom - text->get_visible_line_count());
 }
 
 void vesk_find_bar::show_status()

@@ -221,6 +221,7 @@ int api_trigger(lua_State *L)
     t.literal = vesk_pattern_literal(t.pattern);
     t.has_first = vesk_pattern_first_bytes(t.pattern, t.first);
     e->triggers.push_back(std::move(t));
+    e->triggers_changed();
     return 0;
 }
 
@@ -929,10 +930,21 @@ bool vesk_script_engine::process_line(const std::string &raw, std::string &shown
     std::vector<vesk_highlight> spans;
     line_sends = 0;
     send_limit_reported = false;
-    size_t count = triggers.size();
+    if (trigger_filter_stale) {
+        std::vector<std::string> phrases;
+        phrases.reserve(triggers.size());
+        for (const trigger_entry &t : triggers)
+            phrases.push_back(t.literal);
+        trigger_filter.build(phrases);
+        trigger_filter_stale = false;
+    }
+    // One pass over the line picks the triggers whose phrase may be in it.
+    trigger_filter.candidates(plain, trigger_candidates);
+    // (Triggers added by an action of this line run from the next line on.)
+    size_t count = std::min(triggers.size(), trigger_candidates.size());
     for (size_t i = 0; i < count && i < triggers.size(); i++) {
         const trigger_entry &t = triggers[i];
-        if (t.removed)
+        if (t.removed || !trigger_candidates[i])
             continue;
         // Cheap refusals first: most lines fail most triggers on their
         // first byte or on a phrase they lack, without entering Lua.
@@ -966,6 +978,7 @@ bool vesk_script_engine::process_line(const std::string &raw, std::string &shown
                 luaL_unref(L, LUA_REGISTRYINDEX, triggers[i].function_ref);
             triggers.erase(triggers.begin() + static_cast<long>(i));
         }
+        triggers_changed();
     }
     if (gag) {
         display_colours.feed(raw.substr(0, already_shown));

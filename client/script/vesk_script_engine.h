@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "vesk_literal_filter.h"
+
 #include "vesk_script_host.h"
 #include "vesk_script_text.h"
 
@@ -156,6 +158,13 @@ private:
     // The current line without colours, kept between lines for its storage.
     std::string plain;
     std::vector<int> offsets;
+    // The triggers' phrases, rebuilt when a trigger comes or goes.
+    vesk_literal_filter trigger_filter;
+    bool trigger_filter_stale = true;
+    std::vector<char> trigger_candidates;
+
+public:
+    void triggers_changed() { trigger_filter_stale = true; }
 };
 
 // The longest run of bytes that every match of a Lua pattern contains

@@ -25,15 +25,12 @@ vesk_status_bar::vesk_status_bar(wxWindow *parent, wxWindowID id, const wxString
     Bind(wxEVT_LEAVE_WINDOW, &vesk_status_bar::mouse_event_handler, this);
     Bind(wxEVT_LEFT_DOWN, &vesk_status_bar::mouse_event_handler, this);
     reset();
-    start_animation();
 }
 
-int vesk_status_bar::animation_callback(int ms)
+void vesk_status_bar::lock_state_changed()
 {
-    flash_animation_step(ms);
     if (IsShown() && host && (host->scrolling_locked() != 0) != lock_shown)
         repaint();
-    return 1;
 }
 
 void vesk_status_bar::record_ping_time(int ms)

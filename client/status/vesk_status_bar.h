@@ -35,10 +35,12 @@ public:
     void reset();
     void change_button_font() { ResetSize(); }
 
+    // The main display locked or unlocked its scrolling: the padlock follows
+    // at once (the main window calls this from the displays' lock hook; a
+    // hidden bar draws the padlock when it is shown again).
+    void lock_state_changed();
+
     void resize(int changed) override;
-    // Flashing, and the padlock following the main display's scroll lock,
-    // which changes in many places that know nothing of this bar.
-    int animation_callback(int ms) override;
     void repaint_dc(vesk_bitmap &bitmap) override;
 
     // What the pointer at x shows or does: the tooltip (null for none).

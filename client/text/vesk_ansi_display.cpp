@@ -8,9 +8,11 @@
 
 #include <wx/string.h>
 
+#include "qorinconfig.h"
 #include "random.h"
 #include "vesk_font.h"
 #include "vesk_log_writer.h"
+#include "vesk_text_tail.h"
 #include "vesk_textctrl.h"
 
 namespace {
@@ -67,8 +69,10 @@ vesk_ansi_display::~vesk_ansi_display()
 {
     stop_animation();
     // The children (text store, scrollbar) are destroyed by the toolkit after
-    // this; the store must not call back into a display that is going away.
+    // this; the store must not call back into a display that is going away,
+    // nor draw into a tail that may go first.
     textctrl->owner = nullptr;
+    textctrl->set_tail(nullptr);
 }
 
 void vesk_ansi_display::write_direct(const char *text)
@@ -76,6 +80,8 @@ void vesk_ansi_display::write_direct(const char *text)
     size_t length = strlen(text);
     if (length <= direct_piece) {
         textctrl->AppendRawText(text);
+        if (!auto_scroll)
+            update_split();
         return;
     }
     char piece[direct_piece + 1];
@@ -85,11 +91,15 @@ void vesk_ansi_display::write_direct(const char *text)
         piece[n] = 0;
         textctrl->AppendRawText(piece);
     }
+    if (!auto_scroll)
+        update_split();
 }
 
 void vesk_ansi_display::clear_direct()
 {
     textctrl->Clear();
+    if (!auto_scroll)
+        update_split();
 }
 
 int vesk_ansi_display::visible_lines()
@@ -140,6 +150,8 @@ void vesk_ansi_display::clear_scrollback()
     clear_render_list();
     if (!suspended)
         textctrl->Clear();
+    if (!auto_scroll)
+        update_split();
     reset_color_records();
     reset_colors();
 }
@@ -166,6 +178,7 @@ void vesk_ansi_display::change_font(vesk_font *font)
 {
     textctrl->set_display_font(font);
     resync_colors();
+    update_split(true);
     set_scrollbar();
     refresh();
 }
@@ -179,11 +192,15 @@ void vesk_ansi_display::refresh()
 {
     request_repaint();
     textctrl->request_repaint();
+    if (split_open)
+        tail->request_repaint();
 }
 
 void vesk_ansi_display::refresh_text()
 {
     textctrl->request_repaint();
+    if (split_open)
+        tail->request_repaint();
     set_scrollbar();
 }
 
@@ -201,13 +218,98 @@ void vesk_ansi_display::resize(int changed_size)
     scrollbar->SetSize(w - s, 0, std::max(s, 1), std::max(h, 1));
     enable_scrolling();
     scrollbar->Show(scrollbar_enabled);
-    int sw = get_scrollbar_width();
-    if (frame)
-        textctrl->SetSize(2, 2, std::max(w - 4 - sw, 1), std::max(h - 4, 1));
-    else
-        textctrl->SetSize(0, 0, std::max(w - sw, 1), std::max(h, 1));
+    place_text_panes();
     set_scrollbar();
     Refresh(false);
+}
+
+vesk_ansi_display::text_area vesk_ansi_display::area_now() const
+{
+    text_area a;
+    wxSize size = GetClientSize();
+    int w = size.GetWidth();
+    int h = size.GetHeight();
+    int sw = get_scrollbar_width();
+    if (frame) {
+        a.x = a.y = 2;
+        a.width = std::max(w - 4 - sw, 1);
+        a.height = std::max(h - 4, 1);
+    } else {
+        a.width = std::max(w - sw, 1);
+        a.height = std::max(h, 1);
+    }
+    // The tail in whole lines: its lowest line's top is one row above its
+    // bottom, as in every bottom-anchored pane.
+    int lh = textctrl->get_line_height();
+    if (lh <= 0)
+        return a;
+    int lines = std::max(a.height / 3 / lh, 4);
+    a.tail_height = lines * lh + 1;
+    a.upper = a.height - a.tail_height - separator_rows;
+    a.tail_top = a.y + a.upper + separator_rows;
+    a.room = a.upper >= lh + 1;
+    return a;
+}
+
+bool vesk_ansi_display::split_wanted() const
+{
+    return offers_split_view && frame && !never_lock && !auto_scroll && QorinConfig::GetSplitView() &&
+           textctrl->get_view() < textctrl->get_last_line() && area_now().room;
+}
+
+int vesk_ansi_display::scrolled_back_line_count() const
+{
+    int lh = textctrl->get_line_height();
+    if (lh <= 0 || !offers_split_view || !frame || never_lock || !QorinConfig::GetSplitView())
+        return textctrl->get_visible_line_count();
+    text_area a = area_now();
+    return a.room ? std::max(a.upper / lh, 1) : std::max(a.height / lh, 1);
+}
+
+int vesk_ansi_display::separator_top() const
+{
+    if (!split_open)
+        return -1;
+    text_area a = area_now();
+    return a.room ? a.y + a.upper : -1;
+}
+
+// The store's pane alone in the text area, or above the tail.
+void vesk_ansi_display::place_text_panes()
+{
+    text_area a = area_now();
+    if (!split_open || !a.room) {
+        textctrl->SetSize(a.x, a.y, a.width, a.height);
+        if (tail)
+            tail->Hide();
+        return;
+    }
+    textctrl->SetSize(a.x, a.y, a.width, a.upper);
+    tail->SetSize(a.x, a.tail_top, a.width, a.tail_height);
+    if (!tail->IsShown()) {
+        tail->Show();
+        tail->repaint();
+    }
+}
+
+void vesk_ansi_display::update_split(bool replace)
+{
+    if (!offers_split_view && !split_open)
+        return;
+    bool want = split_wanted();
+    if (want == split_open && !(replace && split_open))
+        return;
+    if (want && !tail) {
+        tail = new vesk_text_tail(this, textctrl);
+        tail->Hide();
+        textctrl->set_tail(tail);
+    }
+    if (want != split_open)
+        textctrl->invalidate_tail(); // its buffer shows another time
+    split_open = want;
+    place_text_panes();
+    set_scrollbar();
+    request_repaint(); // the separator
 }
 
 void vesk_ansi_display::frame_colors(vesk_color *inner, vesk_color *outer) const
@@ -243,6 +345,13 @@ void vesk_ansi_display::draw_frame(vesk_bitmap &bitmap, int w, int h, const vesk
     bitmap.DrawLine(w - 1, 0, w - 1, h, outer);
 }
 
+// The separator of a split view: rows top and top + 1 across the text area,
+// between the frame's inner rings (which it touches).
+void vesk_ansi_display::draw_separator(vesk_bitmap &bitmap, int w, int top, const vesk_color &color)
+{
+    bitmap.DrawFilledRectangle(2, top, w - 3, top + separator_rows - 1, color);
+}
+
 // Only the strip left of the scrollbar is ever put on the screen: the
 // scrollbar draws itself, and the text pane covers the inside.
 void vesk_ansi_display::repaint_dc(vesk_bitmap &bitmap)
@@ -255,25 +364,45 @@ void vesk_ansi_display::repaint_dc(vesk_bitmap &bitmap)
     now.scrollbar_width = get_scrollbar_width();
     now.frame = frame;
     frame_colors(&now.inner, &now.outer);
+    now.separator = frame ? separator_top() : -1;
     int w = now.width - now.scrollbar_width;
     int h = now.height;
     bool own = &bitmap == &back_buffer();
     if (own && shown.valid && shown.bitmap == now.bitmap && shown.width == now.width &&
         shown.height == now.height && shown.scrollbar_width == now.scrollbar_width && shown.frame == now.frame) {
         bool same_colours = shown.inner == now.inner && shown.outer == now.outer;
+        int old_separator = shown.separator;
         shown = now;
-        if (same_colours || !frame)
+        // A separator that moved or went: its old rows are background again
+        // (the text panes cover them on the screen).
+        if (old_separator >= 0 && old_separator != now.separator) {
+            draw_separator(bitmap, w, old_separator, vesk_color(0, 0, 0));
+            mark_changed(wxRect(0, old_separator, w, separator_rows));
+        }
+        bool new_separator = now.separator >= 0 && now.separator != old_separator;
+        if (same_colours || !frame) {
+            if (new_separator) {
+                draw_separator(bitmap, w, now.separator, now.outer);
+                mark_changed(wxRect(0, now.separator, w, separator_rows));
+            }
             return;
+        }
         draw_frame(bitmap, w, h, now.inner, now.outer);
         mark_changed(wxRect(0, 0, w, 2));
         mark_changed(wxRect(0, h - 2, w, 2));
         mark_changed(wxRect(0, 0, 2, h));
         mark_changed(wxRect(w - 2, 0, 2, h));
+        if (now.separator >= 0) {
+            draw_separator(bitmap, w, now.separator, now.outer);
+            mark_changed(wxRect(0, now.separator, w, separator_rows));
+        }
         return;
     }
     bitmap.Clear(vesk_color(0, 0, 0));
     if (frame)
         draw_frame(bitmap, w, h, now.inner, now.outer);
+    if (now.separator >= 0)
+        draw_separator(bitmap, w, now.separator, now.outer);
     if (own) {
         shown = now;
         mark_changed(wxRect(0, 0, std::max(w, 1), h));
@@ -311,6 +440,7 @@ void vesk_ansi_display::scroll_to_bottom()
     textctrl->ShowPosition(position);
     position = textctrl->get_view();
     set_scrollbar();
+    update_split();
 }
 
 void vesk_ansi_display::lock_state_changed()
@@ -370,6 +500,7 @@ void vesk_ansi_display::scroll_amount(int d)
     textctrl->ShowPosition(p);
     position = textctrl->get_view();
     set_scrollbar();
+    update_split();
 }
 
 static int half_page(int visible)
@@ -420,6 +551,7 @@ void vesk_ansi_display::disable_and_set_scroll_position_i(int p)
         position = p;
         enable_scrolling();
     }
+    update_split();
     if (!pass_focus(this))
         SetFocus();
 }
@@ -429,6 +561,7 @@ void vesk_ansi_display::disable_and_set_scroll_position(int p)
     refresh();
     position = textctrl->set_scrollbar_position(p);
     set_scrollbar();
+    update_split();
 }
 
 int vesk_ansi_display::get_scroll_position() const

@@ -16,6 +16,7 @@
 #include "vesk_textctrl.h"
 
 class vesk_font;
+class vesk_text_tail;
 
 // The native vertical scrollbar beside a display's text.
 class vesk_ansi_scrollbar : public wxScrollBar {
@@ -38,6 +39,14 @@ public:
 //                           when it declines (the focus event then goes on)
 //   lock_state_hook(display) called after a display locked or unlocked (the
 //                           status bar shows the lock of the main display)
+//
+// Split view (the main display only, when the setting split_view_enable is
+// on): while the display is locked and its view is above the last line, the
+// text area is split. The store's pane keeps the upper part and the place the
+// player scrolled to; below a separator in the frame's outer colour a
+// vesk_text_tail shows the newest lines: a third of the text area in whole
+// lines, at least four. Unlocking closes it. A text area too low for the four
+// lines, the separator and one line above them is not split.
 class vesk_ansi_display : public vesk_embedded_window, public vesk_ansi_parser {
 public:
     vesk_ansi_display(wxWindow *parent, wxWindowID id, const wxString &name);
@@ -90,6 +99,21 @@ public:
 
     bool frame = true;
     bool never_lock = false;
+    // Set by the main window for its display: the split view may open here.
+    bool offers_split_view = false;
+
+    // Opens or closes the split as the state asks (the setting, the lock, the
+    // view, the room); `replace` lays the parts out again even when it stays
+    // open (another line height).
+    void update_split(bool replace = false);
+    bool split_is_open() const { return split_open; }
+    vesk_text_tail *get_tail() const { return tail; }
+    // Display rows of the separator's first row while split, else -1.
+    int separator_top() const;
+    // The lines the store's pane shows while scrolled back: those above the
+    // split when the split view would open, else all of them.
+    int scrolled_back_line_count() const;
+    static const int separator_rows = 2;
 
     static std::function<int(wxWindow *)> focus_hook;
     static std::function<void(vesk_ansi_display *)> lock_state_hook;
@@ -107,6 +131,22 @@ private:
     void focus_handler(wxFocusEvent &event);
     void lock_state_changed();
     void draw_frame(vesk_bitmap &bitmap, int w, int h, const vesk_color &inner, const vesk_color &outer);
+    void draw_separator(vesk_bitmap &bitmap, int w, int top, const vesk_color &color);
+
+    // Where the text goes in the display (inside the frame, left of the
+    // scrollbar) and how a split would divide it.
+    struct text_area {
+        int x = 0, y = 0, width = 1, height = 1;
+        bool room = false;         // high enough to split
+        int upper = 0;             // height of the store's pane while split
+        int tail_top = 0, tail_height = 0;
+    };
+    text_area area_now() const;
+    bool split_wanted() const;
+    void place_text_panes();
+
+    vesk_text_tail *tail = nullptr; // made when the split first opens
+    bool split_open = false;
 
     vesk_textctrl *textctrl;
     vesk_ansi_scrollbar *scrollbar;
@@ -122,6 +162,7 @@ private:
         int width = 0, height = 0, scrollbar_width = 0;
         bool frame = false;
         vesk_color inner, outer;
+        int separator = -1; // first row, -1 for none
     };
     drawn_frame shown;
 };

@@ -65,16 +65,12 @@ std::string vesk_text_selection::text(const vesk_text_layout &layout) const
     return out;
 }
 
-bool vesk_translate_xy(const vesk_text_layout &layout, int x, int y, vesk_text_position *position)
+namespace {
+
+// The position in screen line `line` (clamped to the stored lines) under x.
+bool position_in_line(const vesk_text_layout &layout, long long line, int x, vesk_text_position *position)
 {
-    int lh = layout.get_line_height();
-    if (lh <= 0)
-        return false;
     x = std::max(x, 0);
-    int h = layout.get_pane_height();
-    auto floor_div = [](long long a, long long b) { return (a >= 0) ? a / b : -((-a + b - 1) / b); };
-    long long line = layout.top_anchored ? std::max(layout.get_view(), 0) + floor_div(y, lh)
-                                         : layout.get_view() + floor_div(static_cast<long long>(y) - (h - lh), lh);
     int last = layout.get_last_line();
     line = std::max(0LL, std::min(line, static_cast<long long>(last)));
     position->line = static_cast<int>(line);
@@ -98,6 +94,34 @@ bool vesk_translate_xy(const vesk_text_layout &layout, int x, int y, vesk_text_p
     }
     position->offset = offset;
     return true;
+}
+
+long long floor_div(long long a, long long b)
+{
+    return (a >= 0) ? a / b : -((-a + b - 1) / b);
+}
+
+} // namespace
+
+bool vesk_translate_xy(const vesk_text_layout &layout, int x, int y, vesk_text_position *position)
+{
+    int lh = layout.get_line_height();
+    if (lh <= 0)
+        return false;
+    int h = layout.get_pane_height();
+    long long line = layout.top_anchored ? std::max(layout.get_view(), 0) + floor_div(y, lh)
+                                         : layout.get_view() + floor_div(static_cast<long long>(y) - (h - lh), lh);
+    return position_in_line(layout, line, x, position);
+}
+
+bool vesk_translate_xy_bottom(const vesk_text_layout &layout, int view, int height, int x, int y,
+                              vesk_text_position *position)
+{
+    int lh = layout.get_line_height();
+    if (lh <= 0)
+        return false;
+    long long line = view + floor_div(static_cast<long long>(y) - (height - lh), lh);
+    return position_in_line(layout, line, x, position);
 }
 
 void vesk_line_text(const vesk_text_layout &layout, int line, Buffer &out)

@@ -53,6 +53,10 @@ public:
 // reaches x, or the line's length when the text is narrower. False when the
 // store has no line height.
 bool vesk_translate_xy(const vesk_text_layout &layout, int x, int y, vesk_text_position *position);
+// The same for a bottom-anchored pane of `height` pixels whose lowest line is
+// `view` (the lower part of a split display shows the store's last line).
+bool vesk_translate_xy_bottom(const vesk_text_layout &layout, int view, int height, int x, int y,
+                              vesk_text_position *position);
 
 // The characters of a screen line, joined (at most 7,999).
 void vesk_line_text(const vesk_text_layout &layout, int line, Buffer &out);

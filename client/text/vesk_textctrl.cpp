@@ -14,6 +14,7 @@
 #include "vesk_ansi_display.h"
 #include "vesk_clipboard.h"
 #include "vesk_font.h"
+#include "vesk_text_tail.h"
 
 namespace {
 
@@ -100,7 +101,15 @@ void vesk_textctrl::resize(int changed)
 void vesk_textctrl::layout_changed()
 {
     text_changed = true;
+    tail_text_changed = true;
+    repaint_views();
+}
+
+void vesk_textctrl::repaint_views()
+{
     request_repaint();
+    if (tail && tail->IsShown())
+        tail->request_repaint();
 }
 
 // A line from x = 1, chunk after chunk; the selected characters opaque on
@@ -173,7 +182,7 @@ void vesk_textctrl::set_find_highlight(uint64_t place, size_t length)
     find.place = place;
     find.length = length;
     find.clears = clear_count();
-    request_repaint();
+    repaint_views();
 }
 
 void vesk_textctrl::clear_find_highlight()
@@ -181,7 +190,7 @@ void vesk_textctrl::clear_find_highlight()
     if (!find.active)
         return;
     find.active = false;
-    request_repaint();
+    repaint_views();
 }
 
 // The match's first character from its place; its last one length - 1
@@ -256,7 +265,7 @@ bool vesk_textctrl::drawn_view::same_look(const drawn_view &o) const
            background == o.background && place.top_anchored == o.place.top_anchored;
 }
 
-vesk_textctrl::drawn_view vesk_textctrl::view_now(const vesk_bitmap &bitmap) const
+vesk_textctrl::drawn_view vesk_textctrl::view_now(const vesk_bitmap &bitmap, bool newest) const
 {
     drawn_view v;
     v.valid = true;
@@ -275,7 +284,10 @@ vesk_textctrl::drawn_view vesk_textctrl::view_now(const vesk_bitmap &bitmap) con
     v.background = background;
     v.selection = selection;
     v.highlight = find_highlight_range();
-    v.place = {top_anchored, get_view(), get_last_line(), v.height, line_height};
+    if (newest)
+        v.place = {false, get_last_line(), get_last_line(), v.height, line_height};
+    else
+        v.place = {top_anchored, get_view(), get_last_line(), v.height, line_height};
     return v;
 }
 
@@ -338,19 +350,50 @@ void vesk_textctrl::render_rows(vesk_bitmap &bitmap, const drawn_view &now, int 
 void vesk_textctrl::repaint_dc(vesk_bitmap &bitmap)
 {
     std::lock_guard<std::mutex> guard(mutex);
-    drawn_view now = view_now(bitmap);
+    drawn_view now = view_now(bitmap, false);
     if (&bitmap != &back_buffer()) {
         render_all(bitmap, now);
         return;
     }
-    const drawn_view old = shown;
-    bool changed = text_changed;
-    shown = now;
-    text_changed = false;
+    paint_changes(bitmap, now, shown, text_changed, nullptr);
+}
+
+void vesk_textctrl::repaint_tail(vesk_bitmap &bitmap, vesk_text_tail &pane)
+{
+    std::lock_guard<std::mutex> guard(mutex);
+    drawn_view now = view_now(bitmap, true);
+    if (&bitmap != &pane.back_buffer()) {
+        render_all(bitmap, now);
+        return;
+    }
+    paint_changes(bitmap, now, tail_shown, tail_text_changed, &pane);
+}
+
+// Brings a back buffer that shows `was_shown` to `now`, reporting what it drew
+// to this pane or to the tail `pane`.
+void vesk_textctrl::paint_changes(vesk_bitmap &bitmap, const drawn_view &now, drawn_view &was_shown,
+                                  bool &changed_since, vesk_text_tail *pane)
+{
+    auto mark = [&](const wxRect &r) {
+        if (pane)
+            pane->note_changed(r);
+        else
+            mark_changed(r);
+    };
+    auto mark_all = [&] {
+        if (pane)
+            pane->note_all_changed();
+        else
+            mark_all_changed();
+    };
+    const drawn_view old = was_shown;
+    bool changed = changed_since;
+    was_shown = now;
+    changed_since = false;
     const int h = now.height, lh = line_height;
     if (!old.valid || !old.same_look(now) || lh <= 0) {
         render_all(bitmap, now);
-        mark_all_changed();
+        mark_all();
         return;
     }
 
@@ -367,7 +410,7 @@ void vesk_textctrl::repaint_dc(vesk_bitmap &bitmap)
         return;
     if (shift >= h || -shift >= h) {
         render_all(bitmap, now);
-        mark_all_changed();
+        mark_all();
         return;
     }
 
@@ -406,7 +449,7 @@ void vesk_textctrl::repaint_dc(vesk_bitmap &bitmap)
             return;
         render_rows(bitmap, now, static_cast<int>(top), static_cast<int>(bottom));
         if (shift == 0)
-            mark_changed(wxRect(0, static_cast<int>(top), now.width, static_cast<int>(bottom - top + 1)));
+            mark(wxRect(0, static_cast<int>(top), now.width, static_cast<int>(bottom - top + 1)));
     };
     for (const auto &r : rows) {
         if (r.first > bottom + 1) {
@@ -419,7 +462,7 @@ void vesk_textctrl::repaint_dc(vesk_bitmap &bitmap)
     }
     flush();
     if (shift != 0)
-        mark_all_changed(); // every row moved on the screen too
+        mark_all(); // every row moved on the screen too
 }
 
 // The colour-flash half of the store's animation: flash_count counts the
@@ -440,6 +483,8 @@ int vesk_textctrl::animation_callback(int ms)
     if (flash_count != flash_shown) {
         flash_shown = flash_count;
         repaint();
+        if (tail && tail->IsShown())
+            tail->repaint();
     }
     return flash_count > 0;
 }
@@ -459,6 +504,8 @@ void vesk_textctrl::parse_colorflash(const char *payload)
     if (flash_count != flash_shown) {
         flash_shown = flash_count;
         repaint();
+        if (tail && tail->IsShown())
+            tail->repaint();
     }
 }
 
@@ -468,14 +515,14 @@ void vesk_textctrl::parse_colorflash(const char *payload)
 void vesk_textctrl::clear_mouse_selection()
 {
     selection.clear();
-    request_repaint();
+    repaint_views();
 }
 
 void vesk_textctrl::mouse_sync_and_copy_selection()
 {
     selection.normalise();
     set_clipboard_data(selection.text(*this));
-    request_repaint();
+    repaint_views();
 }
 
 bool vesk_textctrl::url_clicked_on(const vesk_text_position &at)
@@ -493,7 +540,7 @@ bool vesk_textctrl::url_clicked_on(const vesk_text_position &at)
     selection.current = {at.line, end};
     selection.normalise();
     set_clipboard_data(selection.text(*this));
-    request_repaint();
+    repaint_views();
     selection.url_click = true;
     return true;
 }
@@ -547,10 +594,29 @@ void vesk_textctrl::auto_scroll_step()
 // the next mouse event inside the pane or the release sets back to 0.
 void vesk_textctrl::mouse_event_handler(wxMouseEvent &event)
 {
+    handle_mouse(event, nullptr);
+}
+
+// The tail's mouse events select in the same text; a drag there stays in
+// the tail's lines (it does not scroll).
+void vesk_textctrl::tail_mouse_event(wxMouseEvent &event, vesk_text_tail *pane)
+{
+    handle_mouse(event, pane);
+}
+
+void vesk_textctrl::tail_capture_lost()
+{
+    wxMouseCaptureLostEvent event;
+    mouse_capture_lost_handler(event);
+}
+
+void vesk_textctrl::handle_mouse(wxMouseEvent &event, vesk_text_tail *pane)
+{
     if (!owner) {
         event.Skip();
         return;
     }
+    wxWindow *window = pane ? static_cast<wxWindow *>(pane) : this;
     selection.scroll_speed = 0;
     wxEventType type = event.GetEventType();
     bool left_down = type == wxEVT_LEFT_DOWN;
@@ -584,14 +650,18 @@ void vesk_textctrl::mouse_event_handler(wxMouseEvent &event)
 
     int x = event.GetX(), y = event.GetY();
     int lh = get_line_height();
-    int h = GetClientSize().GetHeight();
+    int h = window->GetClientSize().GetHeight();
+    if (pane)
+        y = std::max(0, std::min(y, h - 1));
     // Left of the pane: the end of the line above.
     if (x < 0) {
-        x = GetClientSize().GetWidth();
+        x = window->GetClientSize().GetWidth();
         y -= lh;
     }
     vesk_text_position at;
-    if (!vesk_translate_xy(*this, x, y, &at))
+    bool placed = pane ? vesk_translate_xy_bottom(*this, get_last_line(), h, x, y, &at)
+                       : vesk_translate_xy(*this, x, y, &at);
+    if (!placed)
         return;
 
     if (left_down) {
@@ -600,19 +670,19 @@ void vesk_textctrl::mouse_event_handler(wxMouseEvent &event)
         selection.dragging = true;
         selection.active = false;
         selection.anchor = selection.current = at;
-        request_repaint();
-        if (!HasCapture())
-            CaptureMouse();
+        repaint_views();
+        if (!window->HasCapture())
+            window->CaptureMouse();
     } else if (type == wxEVT_MOTION) {
         // Only a drag that began in this pane extends the selection.
         if (!selection.dragging)
             return;
         selection.current = at;
-        if (y < 0 && h > 0) {
+        if (!pane && y < 0 && h > 0) {
             selection.scroll_speed = (2 * y * lh) / h;
             keep_auto_scroll_running();
             vesk_translate_xy(*this, 0, 0, &selection.current);
-        } else if (y > h && h > 0) {
+        } else if (!pane && y > h && h > 0) {
             selection.scroll_speed = (2 * lh * (y - h)) / h;
             keep_auto_scroll_running();
             selection.current = bottom_edge_position();
@@ -622,8 +692,8 @@ void vesk_textctrl::mouse_event_handler(wxMouseEvent &event)
     } else if (left_up && selection.dragging) {
         selection.dragging = false;
         selection.current = at;
-        if (HasCapture())
-            ReleaseMouse();
+        if (window->HasCapture())
+            window->ReleaseMouse();
     }
 
     if (selection.current != selection.anchor) {
@@ -641,7 +711,7 @@ void vesk_textctrl::mouse_capture_lost_handler(wxMouseCaptureLostEvent &)
     selection.active = false;
     selection.dragging = false;
     selection.scroll_speed = 0;
-    request_repaint();
+    repaint_views();
 }
 
 void vesk_textctrl::focus_handler(wxFocusEvent &event)

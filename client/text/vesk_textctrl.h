@@ -14,6 +14,7 @@
 
 class vesk_font;
 class vesk_ansi_display;
+class vesk_text_tail;
 
 // The background of selected characters (64, 64, 64).
 extern vesk_color selected_background_color;
@@ -45,6 +46,11 @@ extern vesk_color find_highlight_text;
 // click on a web address (when the setting url_hotlinking is on) hands it to
 // open_url_hook and selects it. Only the lines whose selected part changed
 // are drawn again.
+//
+// Split view: while its owner is scrolled back, a vesk_text_tail below this
+// pane may show the newest lines. The store draws into it too (repaint_tail),
+// the same way and with the same selection and find match, as if it were a
+// pane of that height whose view is always the last line.
 class vesk_textctrl : public vesk_embedded_window, public vesk_text_layout {
 public:
     vesk_textctrl(wxWindow *parent, wxWindowID id, const wxString &name);
@@ -78,6 +84,16 @@ public:
     // The highlight in screen positions now (inactive when there is none).
     vesk_text_selection find_highlight_range() const;
 
+    // The lower part of a split display, or null; set by the owner, which
+    // shows and hides it. Every change of the text, the selection or the
+    // match is asked of it too while it is shown.
+    void set_tail(vesk_text_tail *pane) { tail = pane; }
+    vesk_text_tail *get_tail() const { return tail; }
+    void repaint_tail(vesk_bitmap &bitmap, vesk_text_tail &pane);
+    void invalidate_tail() { tail_shown.valid = false; }
+    void tail_mouse_event(wxMouseEvent &event, vesk_text_tail *pane);
+    void tail_capture_lost();
+
     vesk_ansi_display *owner = nullptr;
 
     // Opens an address in the browser (the main window's open_url, which
@@ -90,6 +106,7 @@ protected:
     {
         clear_mouse_selection();
         shown.valid = false;
+        tail_shown.valid = false;
     }
 
 private:
@@ -116,7 +133,12 @@ private:
         bool same_look(const drawn_view &o) const;
     };
 
-    drawn_view view_now(const vesk_bitmap &bitmap) const;
+    // newest: the placement of the tail (bottom anchored, view = last line).
+    drawn_view view_now(const vesk_bitmap &bitmap, bool newest) const;
+    void paint_changes(vesk_bitmap &bitmap, const drawn_view &now, drawn_view &was_shown, bool &changed_since,
+                       vesk_text_tail *pane);
+    void repaint_views();
+    void handle_mouse(wxMouseEvent &event, vesk_text_tail *pane);
     void render_all(vesk_bitmap &bitmap, const drawn_view &now);
     void render_rows(vesk_bitmap &bitmap, const drawn_view &now, int top, int bottom);
     void draw_lines(vesk_bitmap &target, const drawn_view &now, int top, int bottom, int offset);
@@ -134,6 +156,9 @@ private:
     drawn_view shown;
     bool text_changed = false;             // the store reported a change since the last render
     std::unique_ptr<vesk_bitmap> scratch;  // rows drawn apart when glyphs reach past them
+    vesk_text_tail *tail = nullptr;
+    drawn_view tail_shown;                 // what the tail's back buffer shows
+    bool tail_text_changed = false;
     struct {
         bool active = false;
         uint64_t place = 0;

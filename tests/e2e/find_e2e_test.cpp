@@ -19,33 +19,6 @@ namespace {
 const int wait_ms = 15000;
 const long amber = 0xFFB000;
 
-// The window picture from the text pane's left edge on (the automap docked
-// at the left moves it right): the first pixel of the top row in a frame
-// colour with the inner frame colour diagonally below it.
-bool pane_image(vesk_test_client &client, vesk_test_image *image)
-{
-    vesk_test_image whole;
-    if (!client.window_image(&whole))
-        return false;
-    int left = 0;
-    while (left + 1 < whole.width && !((whole.at(left, 0) == 0xFFFFFF && whole.at(left + 1, 1) == 0x808080) ||
-                                        (whole.at(left, 0) == 0xFF0000 && whole.at(left + 1, 1) == 0xC00000)))
-        left++;
-    if (left + 1 >= whole.width)
-        return false;
-    image->width = whole.width - left;
-    image->height = whole.height;
-    image->top = whole.top;
-    image->rgb.clear();
-    for (int y = 0; y < whole.height; y++) {
-        auto row = whole.rgb.begin() + 3 * (static_cast<long>(y) * whole.width + left);
-        image->rgb.insert(image->rgb.end(), row, row + 3 * image->width);
-    }
-    return true;
-}
-
-bool locked(const vesk_test_image &im) { return im.at(0, 0) == 0xFF0000 && im.at(1, 1) == 0xC00000; }
-bool following(const vesk_test_image &im) { return im.at(0, 0) == 0xFFFFFF && im.at(1, 1) == 0x808080; }
 
 // The line the highlight is on: the number of inked cells before the amber
 // ones on the first row that has amber, or -1.
@@ -89,7 +62,7 @@ std::string status_pixels(const vesk_test_image &im)
 bool wait_for(vesk_test_client &client, const std::function<bool(const vesk_test_image &)> &pred,
               vesk_test_image *image, const std::string &png)
 {
-    bool seen = wait_until([&] { return pane_image(client, image) && pred(*image); }, wait_ms, 50);
+    bool seen = wait_until([&] { return main_text_image(client, image) && pred(*image); }, wait_ms, 50);
     image->save_png(e2e_shot_path(png));
     return seen;
 }
@@ -106,24 +79,24 @@ TEST(FindE2E, ControlFWordEnterTwiceThenEscape)
     ASSERT_TRUE(s.server.send(0, text));
     vesk_test_image im;
     ASSERT_TRUE(wait_for(s.client, [](const vesk_test_image &p) {
-        return following(p) && highlighted_line(p) == -1;
+        return main_text_following(p) && highlighted_line(p) == -1;
     }, &im, "find_0_before"));
 
     ASSERT_TRUE(s.client.key("ctrl+f"));
     ASSERT_TRUE(s.client.type_text("rat"));
-    EXPECT_TRUE(wait_for(s.client, [](const vesk_test_image &p) { return locked(p) && highlighted_line(p) == 57; },
+    EXPECT_TRUE(wait_for(s.client, [](const vesk_test_image &p) { return main_text_locked(p) && highlighted_line(p) == 57; },
                          &im, "find_1_typed"))
         << "highlight on line " << highlighted_line(im);
     std::string first = status_pixels(im);
 
     ASSERT_TRUE(s.client.key("Return"));
-    EXPECT_TRUE(wait_for(s.client, [](const vesk_test_image &p) { return locked(p) && highlighted_line(p) == 30; },
+    EXPECT_TRUE(wait_for(s.client, [](const vesk_test_image &p) { return main_text_locked(p) && highlighted_line(p) == 30; },
                          &im, "find_2_enter"))
         << "highlight on line " << highlighted_line(im);
     std::string second = status_pixels(im);
 
     ASSERT_TRUE(s.client.key("Return"));
-    EXPECT_TRUE(wait_for(s.client, [](const vesk_test_image &p) { return locked(p) && highlighted_line(p) == 12; },
+    EXPECT_TRUE(wait_for(s.client, [](const vesk_test_image &p) { return main_text_locked(p) && highlighted_line(p) == 12; },
                          &im, "find_3_enter_again"))
         << "highlight on line " << highlighted_line(im);
     std::string third = status_pixels(im);
@@ -132,14 +105,14 @@ TEST(FindE2E, ControlFWordEnterTwiceThenEscape)
 
     ASSERT_TRUE(s.client.key("shift+Return"));
     ASSERT_TRUE(s.client.key("shift+Return"));
-    EXPECT_TRUE(wait_for(s.client, [](const vesk_test_image &p) { return locked(p) && highlighted_line(p) == 57; },
+    EXPECT_TRUE(wait_for(s.client, [](const vesk_test_image &p) { return main_text_locked(p) && highlighted_line(p) == 57; },
                          &im, "find_4_back_to_the_newest"));
     EXPECT_EQ(status_pixels(im), first) << "\"1 of 3\" again";
 
     // New text while the bar holds the view: it stays on the match.
     ASSERT_TRUE(s.server.send(0, "oo rat\r\n"));
     ASSERT_TRUE(s.client.key("Escape"));
-    EXPECT_TRUE(wait_for(s.client, [](const vesk_test_image &p) { return following(p) && highlighted_line(p) == -1; },
+    EXPECT_TRUE(wait_for(s.client, [](const vesk_test_image &p) { return main_text_following(p) && highlighted_line(p) == -1; },
                          &im, "find_5_escape"));
     EXPECT_TRUE(s.typed_lines().empty()) << testing::PrintToString(s.typed_lines());
 }

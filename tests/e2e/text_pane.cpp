@@ -226,3 +226,31 @@ bool wait_for_text_block(vesk_test_client &client, const std::vector<std::string
     }
     return found;
 }
+
+bool main_text_locked(const vesk_test_image &image) { return image.at(0, 0) == 0xFF0000 && image.at(1, 1) == 0xC00000; }
+bool main_text_following(const vesk_test_image &image)
+{
+    return image.at(0, 0) == 0xFFFFFF && image.at(1, 1) == 0x808080;
+}
+
+bool main_text_image(vesk_test_client &client, vesk_test_image *image)
+{
+    vesk_test_image whole;
+    if (!client.window_image(&whole))
+        return false;
+    int left = 0;
+    while (left + 1 < whole.width && !((whole.at(left, 0) == 0xFFFFFF && whole.at(left + 1, 1) == 0x808080) ||
+                                        (whole.at(left, 0) == 0xFF0000 && whole.at(left + 1, 1) == 0xC00000)))
+        left++;
+    if (left + 1 >= whole.width)
+        return false;
+    image->width = whole.width - left;
+    image->height = whole.height;
+    image->top = whole.top;
+    image->rgb.clear();
+    for (int y = 0; y < whole.height; y++) {
+        auto row = whole.rgb.begin() + 3 * (static_cast<long>(y) * whole.width + left);
+        image->rgb.insert(image->rgb.end(), row, row + 3 * image->width);
+    }
+    return true;
+}

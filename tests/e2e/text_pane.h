@@ -66,4 +66,13 @@ bool wait_for_text_block(vesk_test_client &client, const std::vector<std::string
 // Inked pixels in the rectangle [x0, x1) x [y0, y1), clipped to the picture.
 int ink_pixels(const vesk_test_image &image, int x0, int y0, int x1, int y1);
 
+// The window picture from the main text pane's left edge on (a map docked at
+// the left moves it right): the first pixel of the top row in a frame colour
+// with the inner frame colour diagonally below it. False while no frame shows.
+bool main_text_image(vesk_test_client &client, vesk_test_image *image);
+// The pane's frame in such a picture: red while the text is locked, white
+// while it follows.
+bool main_text_locked(const vesk_test_image &image);
+bool main_text_following(const vesk_test_image &image);
+
 #endif

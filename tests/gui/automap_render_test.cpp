@@ -349,9 +349,14 @@ TEST_F(automap_panes, CaptionAreaNameCombatAndFlashingBorder)
     for (int i = 0; i < 11; ++i) // the count drops after 200 ms and shows on the next tick
         display->animation_callback(20);
     EXPECT_EQ(rgb_at(display->back_buffer(), 0, 10), vesk_WHITE); // count 15
-    for (int i = 0; i < 200; ++i)
-        EXPECT_EQ(display->animation_callback(20), 1);
+    // The pane stays in the animation list while the border flashes, and
+    // asks to leave it on the tick after the last step was drawn.
+    int ticks = 0;
+    while (display->animation_callback(20) == 1 && ticks < 200)
+        ++ticks;
+    EXPECT_LT(ticks, 200);
     EXPECT_EQ(display->flash_count, 0);
+    EXPECT_EQ(display->flash_shown, 0);
     EXPECT_EQ(rgb_at(display->back_buffer(), 0, 10), vesk_color(192, 192, 0));
 
     display->full_clear();

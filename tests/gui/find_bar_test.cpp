@@ -34,19 +34,7 @@ const int cw = 8;
 const int lh = 17;
 const int visible = 10;
 
-std::vector<uint32_t> grab(vesk_bitmap &bitmap)
-{
-    std::vector<uint32_t> out;
-    wxAlphaPixelData data(bitmap);
-    wxAlphaPixelData::Iterator row(data);
-    for (int y = 0; y < bitmap.GetHeight(); y++) {
-        wxAlphaPixelData::Iterator it = row;
-        for (int x = 0; x < bitmap.GetWidth(); x++, ++it)
-            out.push_back(static_cast<uint32_t>(it.Red()) << 24 | it.Green() << 16 | it.Blue() << 8 | it.Alpha());
-        row.OffsetY(data, 1);
-    }
-    return out;
-}
+std::vector<uint32_t> grab(vesk_bitmap &bitmap) { return packed_pixels(bitmap); }
 
 class FindHighlight : public testing::Test {
 public:

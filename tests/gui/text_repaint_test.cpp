@@ -19,6 +19,7 @@
 #include "qorinconfig.h"
 #include "vesk_ansi_display.h"
 #include "vesk_font.h"
+#include "vesk_text_tail.h"
 #include "vesk_textctrl.h"
 
 namespace {
@@ -81,6 +82,7 @@ public:
     void TearDown() override
     {
         ansi_palette = ansi_color_default;
+        QorinConfig::SetSplitView(0);
         delete frame;
     }
 
@@ -95,13 +97,16 @@ public:
         feed(text);
     }
 
-    // Both panes draw what changed into their back buffers; each must equal
-    // a full render of the same state.
+    // The panes draw what changed into their back buffers (the lower part of
+    // a split display too, while it is shown); each must equal a full render
+    // of the same state.
     void check(const std::string &step)
     {
         SCOPED_TRACE(step);
-        for (vesk_embedded_window *pane : {static_cast<vesk_embedded_window *>(store),
-                                           static_cast<vesk_embedded_window *>(display)}) {
+        std::vector<vesk_embedded_window *> panes = {store, display};
+        if (display->get_tail() && display->get_tail()->IsShown())
+            panes.push_back(display->get_tail());
+        for (vesk_embedded_window *pane : panes) {
             pane->repaint_dc(pane->back_buffer());
             vesk_bitmap full(pane->back_buffer().GetWidth(), pane->back_buffer().GetHeight());
             pane->repaint_dc(full);
@@ -132,6 +137,16 @@ public:
         store->get_character_pixel_sizes(nullptr, &h);
         ASSERT_EQ(h, 14);
         ASSERT_EQ(small->glyph('_')->GetHeight(), 15);
+    }
+    // The main display's split view, switched on.
+    void split_view()
+    {
+        if (!QorinConfig::current()) {
+            QorinConfig::UseConfig("text repaint test");
+            made_config = true;
+        }
+        QorinConfig::SetSplitView(1);
+        display->offers_split_view = true;
     }
     void normal_font()
     {
@@ -367,6 +382,155 @@ const std::vector<repaint_case> cases = {
          t.check("two down");
          t.display->scroll_up(1);
          t.check("one up");
+         t.normal_font();
+     }},
+    {"split view: opening, new text below, scrolling above, unlocking",
+     [](TextRepaint &t) {
+         t.split_view();
+         t.lines(0, 40);
+         t.check("following");
+         t.display->disable_scrolling();
+         EXPECT_FALSE(t.display->split_is_open());
+         t.check("locked at the newest line: one part");
+         t.display->scroll_up(3);
+         EXPECT_TRUE(t.display->split_is_open());
+         t.check("scrolled back: split");
+         t.lines(40, 43);
+         t.check("new lines in the lower part");
+         t.feed("\x1b[35ma partial line");
+         t.check("a partial line in the lower part");
+         t.feed(" \x1b[36mcompleted\n");
+         t.check("completed");
+         t.display->scroll_up(2);
+         t.check("upper part up");
+         t.display->scroll_down(1);
+         t.check("upper part down");
+         t.lines(43, 60);
+         t.check("more than the lower part holds");
+         t.display->disable_and_set_scroll_position_i(3);
+         t.check("scrollbar dragged near the top");
+         t.display->enable_scrolling();
+         EXPECT_FALSE(t.display->split_is_open());
+         t.check("unlocked: one part again");
+         t.lines(60, 62);
+         t.check("following again");
+         t.display->disable_scrolling();
+         t.display->scroll_up(2);
+         EXPECT_TRUE(t.display->split_is_open());
+         t.check("split again");
+     }},
+    {"split view: scrolling down to the newest line closes it",
+     [](TextRepaint &t) {
+         t.split_view();
+         t.lines(0, 30);
+         t.display->disable_scrolling();
+         t.display->scroll_up(4);
+         t.check("split");
+         for (int i = 0; i < 12 && t.display->split_is_open(); i++) {
+             t.display->scroll_down(1);
+             t.check("one down");
+         }
+         EXPECT_FALSE(t.display->split_is_open());
+         EXPECT_TRUE(t.display->scrolling_enabled());
+     }},
+    {"split view: frozen at the newest line, text arriving opens it",
+     [](TextRepaint &t) {
+         t.split_view();
+         t.lines(0, 20);
+         t.display->disable_scrolling();
+         t.check("frozen");
+         t.lines(20, 21);
+         EXPECT_TRUE(t.display->split_is_open());
+         t.check("a line below the frozen view");
+         t.lines(21, 25);
+         t.check("more");
+     }},
+    {"split view: resize during the split",
+     [](TextRepaint &t) {
+         t.split_view();
+         t.lines(0, 40);
+         t.display->disable_scrolling();
+         t.display->scroll_up(3);
+         t.check("split");
+         t.size(480, 14 * lh + 5);
+         EXPECT_FALSE(t.display->split_is_open()); // a resize unlocks
+         t.check("larger");
+         t.display->disable_scrolling();
+         t.display->scroll_up(3);
+         EXPECT_TRUE(t.display->split_is_open());
+         t.check("split in the larger display");
+         t.lines(40, 42);
+         t.check("text in the larger split");
+         t.size(240, 5 * lh);
+         t.check("smaller and narrower");
+         t.display->disable_scrolling();
+         t.display->scroll_up(1);
+         EXPECT_FALSE(t.display->split_is_open()); // no room for four lines and one above
+         t.check("too low to split");
+         t.lines(42, 44);
+         t.check("text while too low");
+     }},
+    {"split view: the find match in the upper part",
+     [](TextRepaint &t) {
+         t.split_view();
+         t.lines(0, 40);
+         t.display->disable_scrolling();
+         t.display->scroll_up(5);
+         int line = t.store->get_view() - 1;
+         t.store->set_find_highlight(t.store->line_start_place(line) + 5, 2);
+         t.check("match above");
+         t.lines(40, 42);
+         t.check("text below while the match shows");
+         t.store->set_find_highlight(t.store->line_start_place(t.store->get_last_line() - 1), 4);
+         t.check("match in both parts");
+         t.store->clear_find_highlight();
+         t.check("no match");
+     }},
+    {"split view: clear, font change and colour flash",
+     [](TextRepaint &t) {
+         t.split_view();
+         t.lines(0, 40);
+         t.display->disable_scrolling();
+         t.display->scroll_up(3);
+         t.store->parse_colorflash("000000 204060 3 000000 2");
+         t.check("flash starts");
+         for (int i = 0; i < 6; i++) {
+             vesk_embedded_window::animation_update(20);
+             if (i == 2)
+                 t.lines(40, 42);
+             t.check("tick " + std::to_string(i));
+         }
+         vesk_font big(14, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+         t.display->change_font(&big);
+         t.check("bigger font while locked");
+         t.display->scroll_up(2);
+         t.check("scrolled in the bigger font");
+         t.display->clear_scrollback();
+         EXPECT_FALSE(t.display->split_is_open());
+         t.check("cleared");
+         t.lines(42, 50);
+         t.check("after the clear");
+         t.display->change_font(global_font);
+         t.check("back");
+     }},
+    {"split view: compact mode, glyphs reach into the next line",
+     [](TextRepaint &t) {
+         t.split_view();
+         t.overhanging_font();
+         for (int i = 0; i < 20; i++)
+             t.feed("\x1b[3" + std::to_string(1 + i % 7) + "mgjpqy|_ line " + std::to_string(i) + "\n");
+         t.display->disable_scrolling();
+         t.display->scroll_up(3);
+         EXPECT_TRUE(t.display->split_is_open());
+         t.check("split");
+         t.feed("\x1b[36m____");
+         t.check("partial below");
+         t.feed("yyyy|\n");
+         t.check("completed below");
+         t.display->scroll_up(1);
+         t.check("scrolled back");
+         t.display->enable_scrolling();
+         t.check("following");
          t.normal_font();
      }},
 };

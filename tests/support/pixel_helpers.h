@@ -5,6 +5,7 @@
 
 #include <wx/rawbmp.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -39,6 +40,22 @@ inline vesk_color rgb_at(const wxBitmap &bmp, int x, int y)
 {
     rgba p = pixel_at(bmp, x, y);
     return vesk_color(p.r, p.g, p.b);
+}
+
+// Every pixel, row by row, packed as 0xRRGGBBAA: two pictures compare equal
+// exactly when these do.
+inline std::vector<uint32_t> packed_pixels(const wxBitmap &bmp)
+{
+    std::vector<uint32_t> out;
+    wxAlphaPixelData data(const_cast<wxBitmap &>(bmp));
+    wxAlphaPixelData::Iterator row(data);
+    for (int y = 0; y < data.GetHeight(); y++) {
+        wxAlphaPixelData::Iterator it = row;
+        for (int x = 0; x < data.GetWidth(); x++, ++it)
+            out.push_back(static_cast<uint32_t>(it.Red()) << 24 | it.Green() << 16 | it.Blue() << 8 | it.Alpha());
+        row.OffsetY(data, 1);
+    }
+    return out;
 }
 
 inline void set_all_alpha(wxBitmap &bmp, int alpha)
