@@ -1,5 +1,6 @@
 #include "vesk_access.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <wx/event.h>
@@ -17,6 +18,7 @@
 #include "vesk_fkey_manager.h"
 #include "vesk_group_display.h"
 #include "vesk_hint_buttons.h"
+#include "vesk_image_button.h"
 #include "vesk_lineedit.h"
 #include "vesk_popup_button.h"
 #include "vesk_popup_manager.h"
@@ -37,8 +39,10 @@ const char *const vesk_access::help_lines[] = {
     "Alt 8 - popup windows",
     "Alt 0 - these keys",
     "//access announce both, announcement, notification or off - how game text is spoken",
-    "//access review on or off - Tab in the command line goes to the game text, to read it line by line",
-    "In the game text: Up and Down read the lines, Home and End the first and last, Escape or Tab go back",
+    "//access review on or off - Tab and Shift Tab go round the command line, the game text, the channel tab, "
+    "the popup windows and the buttons",
+    "In a text: Up and Down read the lines, Home and End the first and last, Escape goes back to the command line",
+    "On a button: Space or Enter presses it",
     "//access speech on or off - the client speaks game text itself through speech-dispatcher",
     "Control Shift Space - stop speaking",
     nullptr,
@@ -72,6 +76,8 @@ vesk_access::vesk_access(const vesk_access_panes &panes) : p(panes), announcer(p
 
 vesk_access::~vesk_access()
 {
+    delete other_review;
+    other_review = nullptr;
     delete review;
     review = nullptr;
     attach_tap(false);
@@ -113,12 +119,38 @@ void vesk_access::tick()
     attach_tap((listeners.any() && mode != ANNOUNCE_OFF) || speech.is_open());
     const bool review_on = QorinConfig::GetAccessReview() != 0;
     if (review_on && !review && p.main_display && p.input) {
-        review = new vesk_access_review(p.main_display, p.input->get_line_edit());
+        review = new vesk_access_review(p.main_display, "Game text review", [this](int d) { focus_step(d); });
     } else if (!review_on && review) {
-        if (review->has_focus() && p.input)
-            p.input->get_line_edit()->SetFocus();
+        // Whatever of ours has the keyboard gives it back to the input line.
+        const int at = focused_stop();
+        delete other_review;
+        other_review = nullptr;
         delete review;
         review = nullptr;
+        if (at > 0 || !wxWindow::FindFocus())
+            focus_step(0);
+    }
+    // The main window came to the front from a popup window: the open popup
+    // windows go above it again once it is active (a window manager keeps
+    // them there; without one nothing does), the keyboard staying.
+    if (popups_raise_due && p.frame && p.frame->IsActive()) {
+        popups_raise_due = false;
+        if (p.popups)
+            for (vesk_popup_button *b : p.popups->bar_buttons())
+                if (b->get_window() && b->get_window()->IsShown())
+                    access_raise(b->get_window());
+    }
+    if (other_review) {
+        if (other_review->gone()) {
+            // Its display went while it was under review (a channel
+            // cleared, a popup window made anew).
+            delete other_review;
+            other_review = nullptr;
+            if (!wxWindow::FindFocus())
+                focus_step(0);
+        } else if (other_review->has_focus()) {
+            other_review->tick();
+        }
     }
     if (review && review->has_focus()) {
         // The focused terminal speaks its new lines itself; an announcement
@@ -321,13 +353,13 @@ void vesk_access::popups_toggled()
 {
     if (!p.popups)
         return;
-    std::vector<std::string> now;
+    std::vector<std::string> opened;
     for (const auto *list : {&p.popups->bar_buttons(), &p.popups->menu_only_buttons()}) {
         for (vesk_popup_button *b : *list) {
             vesk_popup_window *w = b->get_window();
             if (!w || !w->IsShown())
                 continue;
-            now.push_back(b->get_label());
+            opened.push_back(b->get_label());
             bool was_open = false;
             for (const std::string &n : open_popups)
                 was_open = was_open || n == b->get_label();
@@ -343,13 +375,20 @@ void vesk_access::popups_toggled()
             }
         }
     }
+    // Those still open keep their place; the ones that opened go last.
+    std::vector<std::string> now;
     for (const std::string &n : open_popups) {
         bool still_open = false;
-        for (const std::string &o : now)
+        for (const std::string &o : opened)
             still_open = still_open || o == n;
-        if (!still_open && tapped)
+        if (still_open)
+            now.push_back(n);
+        else if (tapped)
             text.add_block(n, "closed");
     }
+    for (const std::string &o : opened)
+        if (std::find(now.begin(), now.end(), o) == now.end())
+            now.push_back(o);
     open_popups.swap(now);
     descriptions_due = true;
 }
@@ -399,15 +438,25 @@ void vesk_access::on_char_hook(wxKeyEvent &event)
         speech.stop();
         return;
     }
+    // The review terminals take their keys themselves; here the input
+    // line's and the buttons'.
     if (review) {
         const int mods = event.GetModifiers();
-        if (review->has_focus() && (mods == wxMOD_NONE || mods == wxMOD_SHIFT) &&
-            review->key(code, mods == wxMOD_SHIFT))
+        wxWindow *focus = wxWindow::FindFocus();
+        const bool in_input = p.input && focus == p.input->get_line_edit();
+        if (code == WXK_TAB && (mods == wxMOD_NONE || mods == wxMOD_SHIFT) && (in_input || is_stop_button(focus))) {
+            focus_step(mods == wxMOD_SHIFT ? -1 : 1);
             return;
-        if (code == WXK_TAB && (mods == wxMOD_NONE || mods == wxMOD_SHIFT) && p.input &&
-            wxWindow::FindFocus() == p.input->get_line_edit()) {
-            review->focus();
-            return;
+        }
+        if (mods == wxMOD_NONE && is_stop_button(focus)) {
+            if (code == WXK_SPACE || code == WXK_RETURN || code == WXK_NUMPAD_ENTER) {
+                static_cast<vesk_image_button *>(focus)->press();
+                return;
+            }
+            if (code == WXK_ESCAPE) {
+                focus_step(0);
+                return;
+            }
         }
     }
     int digit = -1;
@@ -437,7 +486,7 @@ void vesk_access::command(const char *args)
         if (on == "on" || on == "off")
             QorinConfig::SetAccessReview(on == "on");
         reply = std::string("Review is ") + (QorinConfig::GetAccessReview() ? "on" : "off") +
-                " (//access review on or off; when on, Tab in the command line goes to the game text)";
+                " (//access review on or off; when on, Tab goes round the texts and the buttons)";
     } else if (words.compare(0, 8, "announce") == 0) {
         std::string mode = trimmed(words.c_str() + 8);
         int chosen = -1;
@@ -469,4 +518,134 @@ void vesk_access::command(const char *args)
     }
     p.main_display->write("\n");
     p.main_display->refresh_text();
+}
+
+// ---------------------------------------------------------------------------
+// The review setting's Tab order
+
+std::vector<vesk_access::stop> vesk_access::focus_stops()
+{
+    std::vector<stop> stops;
+    stops.push_back(stop{nullptr, nullptr, "Command"});
+    if (p.main_display)
+        stops.push_back(stop{p.main_display, nullptr, "Game text review"});
+    if (p.channels && p.channels->shown) {
+        vesk_ansi_display *d = p.channels->current_display();
+        const vesk_channel *c = p.channels->channels().current;
+        if (d && d->IsShownOnScreen())
+            stops.push_back(stop{d, nullptr, "Channel review: " + (c ? c->name : std::string())});
+    }
+    if (p.popups) {
+        // Open windows in the order they opened; one opened some other way
+        // than its button (and not yet noticed) after them.
+        std::vector<vesk_popup_button *> open;
+        for (const auto *list : {&p.popups->bar_buttons(), &p.popups->menu_only_buttons()})
+            for (vesk_popup_button *b : *list)
+                if (b->get_window() && b->get_window()->IsShown() && b->get_window()->display)
+                    open.push_back(b);
+        std::stable_sort(open.begin(), open.end(), [this](vesk_popup_button *a, vesk_popup_button *b) {
+            auto rank = [this](vesk_popup_button *x) {
+                auto it = std::find(open_popups.begin(), open_popups.end(), x->get_label());
+                return it - open_popups.begin();
+            };
+            return rank(a) < rank(b);
+        });
+        for (vesk_popup_button *b : open)
+            stops.push_back(stop{b->get_window()->display, nullptr, "Window review: " + b->get_label()});
+    }
+    auto add_button = [&stops](vesk_image_button *b, const std::string &name) {
+        if (b && b->get_button_state() != 2 && b->IsShownOnScreen())
+            stops.push_back(stop{nullptr, b, name});
+    };
+    if (p.hints)
+        for (int i = 0; i < vesk_hint_buttons::button_count; i++)
+            add_button(p.hints->button(i), trimmed(p.hints->button(i)->get_name()));
+    if (p.fkeys)
+        for (int i = 0; i < vesk_fkey_manager::button_count; i++) {
+            std::string line = trimmed(p.fkeys->button(i)->get_command());
+            add_button(p.fkeys->button(i), "F" + std::to_string(i + 1) + (line.empty() ? "" : " " + line));
+        }
+    if (p.popups)
+        for (vesk_popup_button *b : p.popups->bar_buttons())
+            add_button(b, b->get_label());
+    return stops;
+}
+
+bool vesk_access::is_stop_button(wxWindow *w)
+{
+    if (!w)
+        return false;
+    for (const stop &s : focus_stops())
+        if (s.button == w)
+            return true;
+    return false;
+}
+
+int vesk_access::focused_stop(const std::vector<stop> &stops)
+{
+    wxWindow *focus = wxWindow::FindFocus();
+    for (size_t i = 0; i < stops.size(); i++) {
+        const stop &s = stops[i];
+        if (i == 0) {
+            if (p.input && focus == p.input->get_line_edit() && !(review && review->has_focus()) &&
+                !(other_review && other_review->has_focus()))
+                return 0;
+        } else if (s.button) {
+            if (access_has_keyboard(s.button))
+                return (int)i;
+        } else if (s.display == p.main_display) {
+            if (review && review->has_focus())
+                return (int)i;
+        } else if (other_review && !other_review->gone() && other_review->target() == s.display &&
+                   other_review->has_focus()) {
+            return (int)i;
+        }
+    }
+    return -1;
+}
+
+int vesk_access::focused_stop() { return focused_stop(focus_stops()); }
+
+std::vector<std::string> vesk_access::focus_order_names()
+{
+    std::vector<std::string> names;
+    for (const stop &s : focus_stops())
+        names.push_back(s.name);
+    return names;
+}
+
+void vesk_access::focus_step(int direction)
+{
+    const std::vector<stop> stops = focus_stops();
+    int next = 0;
+    if (direction != 0 && review) {
+        const int n = (int)stops.size();
+        const int at = focused_stop(stops);
+        next = at < 0 ? (direction > 0 ? 1 % n : n - 1) : (at + direction + n) % n;
+    }
+    focus_stop(stops[(size_t)next]);
+}
+
+void vesk_access::focus_stop(const stop &s)
+{
+    if (s.display == p.main_display && review) {
+        review->focus();
+    } else if (s.display) {
+        if (!other_review || other_review->gone() || other_review->target() != s.display) {
+            delete other_review;
+            other_review = new vesk_access_review(s.display, s.name, [this](int d) { focus_step(d); });
+        }
+        other_review->focus();
+    } else if (s.button) {
+        popups_raise_due = p.frame && !p.frame->IsActive();
+        access_give_keyboard(s.button);
+    } else if (p.input) {
+        // Back in the main window (from a popup window: it is brought to the
+        // front, the popup windows above it as they float there).
+        if (p.frame && !p.frame->IsActive()) {
+            p.frame->Raise();
+            popups_raise_due = true;
+        }
+        p.input->get_line_edit()->SetFocus();
+    }
 }

@@ -20,10 +20,17 @@
 // bars, Alt-2 experience, Alt-3 the group, Alt-4 the status bar (with the
 // text lock), Alt-5 the
 // map's area and exits, Alt-6 the hint buttons, Alt-7 the function-key
-// buttons, Alt-8 the popup windows, Alt-0 these keys. With the review setting
-// on, Tab and Shift-Tab in the input line hand the keyboard to the main
-// display's review terminal (vesk_access_review), and Escape or Tab there
-// give it back.
+// buttons, Alt-8 the popup windows, Alt-0 these keys.
+//
+// With the review setting on, Tab and Shift-Tab walk the keyboard round a
+// fixed order of stops: the input line, the main display, the channel
+// window's current tab, the open popup windows (in the order they opened),
+// then the buttons (hint buttons, function-key buttons, popup buttons; the
+// enabled ones shown) and round to the input line. A display is reviewed
+// through a terminal over it (vesk_access_review); Escape there goes back to
+// the input line. A button with the keyboard is pressed by Space or Enter,
+// as a click presses it. With the setting off no stop but the input line
+// takes the keyboard and Tab is the input line's as before.
 
 #include <string>
 #include <vector>
@@ -114,7 +121,25 @@ public:
 
     const vesk_access_text &pending_text() const { return text; }
 
+    // With the review setting on: the names of the stops Tab visits, in
+    // order (the first is the input line), and the one with the keyboard
+    // (-1 when none of them has it).
+    std::vector<std::string> focus_order_names();
+    int focused_stop();
+
 private:
+    // One place Tab visits: the input line, a display (reviewed) or a button.
+    struct stop {
+        vesk_ansi_display *display = nullptr;
+        wxWindow *button = nullptr;
+        std::string name;
+    };
+    std::vector<stop> focus_stops();
+    int focused_stop(const std::vector<stop> &stops);
+    // direction +1 the next stop, -1 the one before, 0 the input line.
+    void focus_step(int direction);
+    void focus_stop(const stop &s);
+    bool is_stop_button(wxWindow *w);
     void on_char_hook(wxKeyEvent &event);
     void attach_tap(bool on);
     void set_static_names();
@@ -133,14 +158,18 @@ private:
     vesk_access_speech speech;
     bool speech_failed = false;  // told once; tried again when switched on anew
     bool health_low = false;
-    vesk_access_review *review = nullptr;  // while the review setting is on
+    vesk_access_review *review = nullptr;  // the main display's, while the review setting is on
+    // A channel tab's or popup window's display under review: one at a
+    // time, made when Tab reaches it, replaced when Tab reaches another.
+    vesk_access_review *other_review = nullptr;
+    bool popups_raise_due = false;
     bool tapped = false;
     bool in_channel = false;
     bool descriptions_due = true;
     bool text_locked = false;
     std::string popup_name;
     std::string popup_capture;
-    std::vector<std::string> open_popups;
+    std::vector<std::string> open_popups;  // in the order they opened
 };
 
 #endif

@@ -79,3 +79,31 @@ void access_label(wxWindow *target, wxWindow *label)
     atk_object_add_relationship(t, ATK_RELATION_LABELLED_BY, l);
     atk_object_add_relationship(l, ATK_RELATION_LABEL_FOR, t);
 }
+
+// The pane says it takes no focus (a click leaves the keyboard in the input
+// line): its widget is made focusable here, only for a grab of ours.
+void access_give_keyboard(wxWindow *window)
+{
+    GtkWidget *widget = window ? static_cast<GtkWidget *>(window->GetHandle()) : nullptr;
+    if (!widget)
+        return;
+    GtkWidget *top = gtk_widget_get_toplevel(widget);
+    if (GTK_IS_WINDOW(top) && !gtk_window_is_active(GTK_WINDOW(top)))
+        gtk_window_present(GTK_WINDOW(top));
+    gtk_widget_set_can_focus(widget, TRUE);
+    gtk_widget_grab_focus(widget);
+}
+
+bool access_has_keyboard(wxWindow *window)
+{
+    GtkWidget *widget = window ? static_cast<GtkWidget *>(window->GetHandle()) : nullptr;
+    return widget && gtk_widget_has_focus(widget);
+}
+
+void access_raise(wxWindow *window)
+{
+    GtkWidget *widget = window ? static_cast<GtkWidget *>(window->GetHandle()) : nullptr;
+    GdkWindow *w = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (w)
+        gdk_window_raise(w);
+}

@@ -28,6 +28,13 @@ enum vesk_access_role {
 };
 void access_set_role(wxWindow *window, vesk_access_role role);
 
+// Gives a client-drawn pane (which never takes the keyboard by itself) the
+// keyboard, for the screen reader's Tab order; whether it has it.
+void access_give_keyboard(wxWindow *window);
+bool access_has_keyboard(wxWindow *window);
+// Puts a top-level window above the others without giving it the keyboard.
+void access_raise(wxWindow *window);
+
 // label names target: LABELLED_BY on the target, LABEL_FOR on the label.
 void access_label(wxWindow *target, wxWindow *label);
 

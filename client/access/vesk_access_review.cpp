@@ -162,9 +162,19 @@ static void morvane_terminal_init(MorvaneTerminal *t)
     gtk_widget_set_can_focus(GTK_WIDGET(t), TRUE);
 }
 
+// Keys reach the focused widget before the window's own handling (the
+// toolkit's key handler asks the focus widget first); keys not used here go
+// on to the display the widget sits in.
+static gboolean morvane_terminal_key_press(GtkWidget *w, GdkEventKey *event)
+{
+    vesk_access_review *owner = reinterpret_cast<MorvaneTerminal *>(w)->owner;
+    return owner && owner->key(event->keyval, event->state) ? TRUE : FALSE;
+}
+
 static void morvane_terminal_class_init(MorvaneTerminalClass *klass)
 {
     GtkWidgetClass *widget_class = GTK_WIDGET_CLASS(klass);
+    widget_class->key_press_event = morvane_terminal_key_press;
     gtk_widget_class_set_accessible_type(widget_class, morvane_terminal_accessible_get_type());
     gtk_widget_class_set_accessible_role(widget_class, ATK_ROLE_TERMINAL);
 }
@@ -172,17 +182,27 @@ static void morvane_terminal_class_init(MorvaneTerminalClass *klass)
 // ---------------------------------------------------------------------------
 // vesk_access_review
 
-vesk_access_review::vesk_access_review(vesk_ansi_display *display, wxWindow *back) : display(display), back(back)
+vesk_access_review::vesk_access_review(vesk_ansi_display *display, const std::string &name,
+                                       std::function<void(int)> leave)
+    : display(display), leave(std::move(leave))
 {
     GtkWidget *w = GTK_WIDGET(g_object_new(morvane_terminal_get_type(), nullptr));
     reinterpret_cast<MorvaneTerminal *>(w)->owner = this;
     widget = w;
     holder = new wxNativeWindow(display, wxID_ANY, w);
     holder->SetSize(0, 0, 1, 1);
+    // Destroyed with the display: the widget goes too.
+    holder->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent &event) {
+        event.Skip();
+        if (event.GetEventObject() != holder)
+            return;
+        holder = nullptr;
+        widget = nullptr;
+    });
     AtkObject *acc = gtk_widget_get_accessible(w);
-    atk_object_set_name(acc, "Game text review");
+    atk_object_set_name(acc, name.c_str());
     atk_object_set_description(acc, "Up and Down read the lines, Home and End go to the first and last, "
-                                    "Escape goes back to the command line");
+                                    "Escape goes back to the command line, Tab to the next part");
     text.reset({});
 }
 
@@ -190,8 +210,10 @@ vesk_access_review::~vesk_access_review()
 {
     if (widget)
         reinterpret_cast<MorvaneTerminal *>(widget)->owner = nullptr;
-    if (holder)
+    if (holder) {
+        holder->Unbind(wxEVT_DESTROY, [](wxWindowDestroyEvent &) {});
         holder->Destroy();
+    }
 }
 
 bool vesk_access_review::has_focus() const
@@ -201,6 +223,8 @@ bool vesk_access_review::has_focus() const
 
 void vesk_access_review::focus()
 {
+    if (!widget)
+        return;
     const vesk_textctrl *layout = display->get_textctrl();
     const int last = layout->get_last_line();
     std::vector<std::string> lines;
@@ -213,13 +237,18 @@ void vesk_access_review::focus()
     }
     taken = std::max(0, last);
     text.reset(lines);
+    // A popup window is a top-level window of its own: it gets the keyboard
+    // first (without a window manager this sets the input focus directly).
+    GtkWidget *top = gtk_widget_get_toplevel(GTK_WIDGET(widget));
+    if (GTK_IS_WINDOW(top) && !gtk_window_is_active(GTK_WINDOW(top)))
+        gtk_window_present(GTK_WINDOW(top));
     gtk_widget_grab_focus(GTK_WIDGET(widget));
     caret_moved();
 }
 
 void vesk_access_review::tick()
 {
-    if (has_focus())
+    if (widget && has_focus())
         take_new_lines(true);
 }
 
@@ -252,34 +281,46 @@ void vesk_access_review::caret_moved()
     g_signal_emit_by_name(gtk_widget_get_accessible(GTK_WIDGET(widget)), "text-caret-moved", text.caret());
 }
 
-bool vesk_access_review::key(int code, bool shift)
+bool vesk_access_review::key(unsigned keyval, unsigned state)
 {
-    switch (code) {
-    case WXK_UP:
-    case WXK_NUMPAD_UP:
-        if (text.step(vesk_review_text::UP))
-            caret_moved();
+    const unsigned mods = state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK);
+    if (mods)
+        return false;
+    const bool shift = (state & GDK_SHIFT_MASK) != 0;
+    vesk_review_text::move m;
+    switch (keyval) {
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up:
+        m = vesk_review_text::UP;
+        break;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down:
+        m = vesk_review_text::DOWN;
+        break;
+    case GDK_KEY_Home:
+    case GDK_KEY_KP_Home:
+        m = vesk_review_text::HOME;
+        break;
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+        m = vesk_review_text::END;
+        break;
+    case GDK_KEY_Escape:
+        if (leave)
+            leave(0);
         return true;
-    case WXK_DOWN:
-    case WXK_NUMPAD_DOWN:
-        if (text.step(vesk_review_text::DOWN))
-            caret_moved();
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+        if (leave)
+            leave(shift || keyval == GDK_KEY_ISO_Left_Tab ? -1 : 1);
         return true;
-    case WXK_HOME:
-    case WXK_NUMPAD_HOME:
-        if (text.step(vesk_review_text::HOME))
-            caret_moved();
-        return true;
-    case WXK_END:
-    case WXK_NUMPAD_END:
-        if (text.step(vesk_review_text::END))
-            caret_moved();
-        return true;
-    case WXK_ESCAPE:
-    case WXK_TAB:
-        if (back)
-            back->SetFocus();
-        return true;
+    default:
+        return false;
     }
-    return false;
+    if (shift)
+        return false;
+    if (text.step(m))
+        caret_moved();
+    return true;
 }
