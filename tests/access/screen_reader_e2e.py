@@ -8,10 +8,14 @@
 # names and state descriptions of the panes, the input line's label, the keys
 # that read a pane (and type nothing), the dialogs' mnemonics and the review
 # terminal. With --late-listener: a screen reader that starts after the client
-# (the client gathers nothing before, and announces from then on).
+# (the client gathers nothing before, and announces from then on). With
+# --review: a character with the review setting and the channel window on,
+# the Tab order round the texts and buttons, the review keys in the main
+# text, a channel tab and a popup window, buttons pressed by keyboard, the
+# menus and the quit dialog by keyboard, and Tab with review off.
 #
 # Usage (ctest runs it so):
-#   dbus-run-session -- /usr/bin/python3 screen_reader_e2e.py CLIENT FONTS_CONF [--late-listener]
+#   dbus-run-session -- /usr/bin/python3 screen_reader_e2e.py CLIENT FONTS_CONF [--late-listener | --review]
 import os
 import subprocess
 import sys
@@ -28,9 +32,14 @@ WAIT = 15
 
 
 class Session:
-    def __init__(self, client, fonts, listen_first=True):
+    def __init__(self, client, fonts, listen_first=True, characters=None):
         self.procs = Processes()
         self.workdir = new_workdir()
+        # Character files the client reads at the login (NAME -> body).
+        for name, body in (characters or {}).items():
+            os.makedirs(os.path.join(self.workdir, ".Morvane"), exist_ok=True)
+            with open(os.path.join(self.workdir, ".Morvane", name + ".cfg"), "w") as f:
+                f.write("<single_config>\n    <name>%s</name>\n%s</single_config>\n" % (name, body))
         display = start_xvfb(self.procs, self.workdir)
         self.env = dict(os.environ, DISPLAY=display)
         start_accessibility_bus(self.procs, self.env)
@@ -244,8 +253,8 @@ def test_review(s):
     s.key("ctrl+k")
     s.xdotool("type", "--delay", "20", "//access review on")
     s.key("Return")
-    s.wait_announced("Review is on (//access review on or off; when on, Tab in the command line goes to the "
-                     "game text)")
+    s.wait_announced("Review is on (//access review on or off; when on, Tab goes round the texts and the "
+                     "buttons)")
     s.server.send("review one\r\nreview two\r\nreview three\r\n")
     s.wait_announced("review three")
     start = len(s.events.log)
@@ -337,8 +346,11 @@ def late_listener(client, fonts):
 def main():
     if len(sys.argv) == 4 and sys.argv[3] == "--late-listener":
         return late_listener(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
+    if len(sys.argv) == 4 and sys.argv[3] == "--review":
+        from review_checks import review_session
+        return review_session(Session, os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
     if len(sys.argv) != 3:
-        print("usage: screen_reader_e2e.py CLIENT FONTS_CONF [--late-listener]", file=sys.stderr)
+        print("usage: screen_reader_e2e.py CLIENT FONTS_CONF [--late-listener | --review]", file=sys.stderr)
         return 2
     s = Session(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
     failed = 0
