@@ -19,8 +19,10 @@ dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 libspeechd-dev"
 # With --tests, also what only the tests need: clang for the fuzz programs,
 # dpkg-dev for building the Debian package, and the package's checkers
 # (lintian, desktop-file-validate from desktop-file-utils, appstreamcli
-# from appstream).
-[ "$1" = "--tests" ] && PKGS="$PKGS clang libclang-rt-14-dev dpkg-dev lintian desktop-file-utils appstream"
+# from appstream), and speech-dispatcher for the speech mode's end-to-end test
+# (its generic module writes what it is given to a file).
+[ "$1" = "--tests" ] && PKGS="$PKGS clang libclang-rt-14-dev dpkg-dev lintian desktop-file-utils appstream \
+speech-dispatcher"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

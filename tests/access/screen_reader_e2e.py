@@ -12,10 +12,12 @@
 # --review: a character with the review setting and the channel window on,
 # the Tab order round the texts and buttons, the review keys in the main
 # text, a channel tab and a popup window, buttons pressed by keyboard, the
-# menus and the quit dialog by keyboard, and Tab with review off.
+# menus and the quit dialog by keyboard, and Tab with review off. With
+# --speech: the speech mode with a real speech-dispatcher (speech_checks.py).
 #
 # Usage (ctest runs it so):
-#   dbus-run-session -- /usr/bin/python3 screen_reader_e2e.py CLIENT FONTS_CONF [--late-listener | --review]
+#   dbus-run-session -- /usr/bin/python3 screen_reader_e2e.py CLIENT FONTS_CONF [--late-listener | --review |
+#                                                                                --speech]
 import os
 import subprocess
 import sys
@@ -32,7 +34,7 @@ WAIT = 15
 
 
 class Session:
-    def __init__(self, client, fonts, listen_first=True, characters=None):
+    def __init__(self, client, fonts, listen_first=True, characters=None, before_client=None):
         self.procs = Processes()
         self.workdir = new_workdir()
         # Character files the client reads at the login (NAME -> body).
@@ -43,6 +45,15 @@ class Session:
         display = start_xvfb(self.procs, self.workdir)
         self.env = dict(os.environ, DISPLAY=display)
         start_accessibility_bus(self.procs, self.env)
+        # speech-dispatcher, where installed, is never started by the client
+        # on its own here (libspeechd's autospawn reads this file): without
+        # one started by the test the client finds none.
+        os.makedirs(os.path.join(self.workdir, ".config", "speech-dispatcher"), exist_ok=True)
+        with open(os.path.join(self.workdir, ".config", "speech-dispatcher", "speechd.conf"), "w") as f:
+            f.write("DisableAutoSpawn\n")
+        # Other services the client is to find (may add to the environment).
+        if before_client:
+            before_client(self.procs, self.workdir, self.env)
         # Before the client: the bridge sends only what is listened to, and the
         # client gathers no text while nobody listens.
         self.events = Events() if listen_first else None
@@ -294,8 +305,9 @@ def test_review(s):
 
 
 def test_speech(s):
-    # Speech through speech-dispatcher, which this machine does not have:
-    # one message, then nothing (text goes on as before).
+    # Speech through speech-dispatcher, which this session does not have
+    # (none started, none spawned): one message, then nothing (text goes on
+    # as before).
     start = len(s.events.log)
     s.key("ctrl+k")
     s.xdotool("type", "--delay", "20", "//access speech on")
@@ -349,8 +361,11 @@ def main():
     if len(sys.argv) == 4 and sys.argv[3] == "--review":
         from review_checks import review_session
         return review_session(Session, os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
+    if len(sys.argv) == 4 and sys.argv[3] == "--speech":
+        from speech_checks import speech_session
+        return speech_session(Session, os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
     if len(sys.argv) != 3:
-        print("usage: screen_reader_e2e.py CLIENT FONTS_CONF [--late-listener | --review]", file=sys.stderr)
+        print("usage: screen_reader_e2e.py CLIENT FONTS_CONF [--late-listener | --review | --speech]", file=sys.stderr)
         return 2
     s = Session(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
     failed = 0
