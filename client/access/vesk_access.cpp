@@ -121,8 +121,13 @@ void vesk_access::tick()
     if (review_on && !review && p.main_display && p.input) {
         review = new vesk_access_review(p.main_display, "Game text review", [this](int d) { focus_step(d); });
     } else if (!review_on && review) {
-        // Whatever of ours has the keyboard gives it back to the input line.
-        const int at = focused_stop();
+        // Whatever of ours has the keyboard gives it back to the input line;
+        // the buttons take it no more.
+        const std::vector<stop> stops = focus_stops();
+        const int at = focused_stop(stops);
+        for (const stop &s : stops)
+            if (s.button)
+                access_release_keyboard(s.button);
         delete other_review;
         other_review = nullptr;
         delete review;
@@ -450,7 +455,9 @@ void vesk_access::on_char_hook(wxKeyEvent &event)
         }
         if (mods == wxMOD_NONE && is_stop_button(focus)) {
             if (code == WXK_SPACE || code == WXK_RETURN || code == WXK_NUMPAD_ENTER) {
+                // The click hands the keyboard back to the input line.
                 static_cast<vesk_image_button *>(focus)->press();
+                access_release_keyboard(focus);
                 return;
             }
             if (code == WXK_ESCAPE) {
@@ -623,7 +630,15 @@ void vesk_access::focus_step(int direction)
         const int at = focused_stop(stops);
         next = at < 0 ? (direction > 0 ? 1 % n : n - 1) : (at + direction + n) % n;
     }
+    // A button left behind takes the keyboard no more (a click on it then
+    // leaves the keyboard where it is, as ever).
+    wxWindow *left = nullptr;
+    for (const stop &s : stops)
+        if (s.button && access_has_keyboard(s.button))
+            left = s.button;
     focus_stop(stops[(size_t)next]);
+    if (left && left != stops[(size_t)next].button)
+        access_release_keyboard(left);
 }
 
 void vesk_access::focus_stop(const stop &s)

@@ -100,6 +100,13 @@ bool access_has_keyboard(wxWindow *window)
     return widget && gtk_widget_has_focus(widget);
 }
 
+void access_release_keyboard(wxWindow *window)
+{
+    GtkWidget *widget = window ? static_cast<GtkWidget *>(window->GetHandle()) : nullptr;
+    if (widget)
+        gtk_widget_set_can_focus(widget, FALSE);
+}
+
 void access_raise(wxWindow *window)
 {
     GtkWidget *widget = window ? static_cast<GtkWidget *>(window->GetHandle()) : nullptr;

@@ -32,6 +32,8 @@ void access_set_role(wxWindow *window, vesk_access_role role);
 // keyboard, for the screen reader's Tab order; whether it has it.
 void access_give_keyboard(wxWindow *window);
 bool access_has_keyboard(wxWindow *window);
+// The pane no longer takes the keyboard (as it was before access_give_keyboard).
+void access_release_keyboard(wxWindow *window);
 // Puts a top-level window above the others without giving it the keyboard.
 void access_raise(wxWindow *window);
 
