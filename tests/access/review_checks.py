@@ -67,8 +67,9 @@ def setup(s):
     s.server.tag("b1", "Look\nlook")
     s.server.tag("bf2", "kick rat")
     # Two popup windows without a refresh command, opened one after the
-    # other by their keys (Control-1, Control-2): which key opens which is
-    # the bar's business; the order they opened in is what Tab follows.
+    # other by their keys, Control-2 first: the bar lists "score" (made
+    # last) first, so the windows open in the other order than the bar's,
+    # and Tab follows the order they opened in.
     s.server.tag("window_create", "who\nWho is online\n40 10\n\n")
     s.server.tag("window_create", "score\nScore\n40 10\n\n")
     s.server.send(";sdivert;who;edivert;Players:\r\n  Ann\r\n  Bob\r\n;tundivert;")
@@ -76,14 +77,14 @@ def setup(s):
     s.accessible("F2 kick rat", "push button")
     s.accessible("Look", "push button")
     opened = []
-    for keys in ("ctrl+1", "ctrl+2"):
+    for keys in ("ctrl+2", "ctrl+1"):
         start = len(s.events.log)
         s.key(keys)
         # An opening window is read out: its name, then its text.
         line = wait_for(lambda: [l for l in s.lines_announced(start) if l in ("who: Players:", "score: Level 3")],
                         WAIT, keys + " to open a popup window")[0]
         opened.append(line.split(":")[0])
-    check(sorted(opened) == ["score", "who"], "the keys opened %r" % opened)
+    check(opened == ["who", "score"], "the keys opened %r" % opened)
     # The keyboard is back in the main window's input line.
     s.key("ctrl+k")
     cmd = s.accessible("Command", "text")
@@ -187,7 +188,6 @@ def test_buttons(s, opened):
     press(s, "space")
     wait_for(lambda: "qorinwindow close score" in s.server.lines()[sent:], WAIT,
              "the popup button's close (sent %r)" % s.server.lines()[sent:])
-    check([n for n in opened if n != "score"] == ["who"], "opened %r" % opened)
 
 
 def test_menus_and_quit_dialog(s):
