@@ -196,6 +196,10 @@ vesk_access_review::vesk_access_review(vesk_ansi_display *display, const std::st
         event.Skip();
         if (event.GetEventObject() != holder)
             return;
+        // The widget is still there (it goes after this event); its
+        // accessible may outlive it and must not reach this object.
+        if (widget)
+            reinterpret_cast<MorvaneTerminal *>(widget)->owner = nullptr;
         holder = nullptr;
         widget = nullptr;
     });
@@ -211,7 +215,6 @@ vesk_access_review::~vesk_access_review()
     if (widget)
         reinterpret_cast<MorvaneTerminal *>(widget)->owner = nullptr;
     if (holder) {
-        holder->Unbind(wxEVT_DESTROY, [](wxWindowDestroyEvent &) {});
         holder->Destroy();
     }
 }

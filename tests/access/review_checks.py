@@ -238,6 +238,34 @@ def test_review_off(s):
     check(not any(a.get_role_name() == "terminal" for _, a in walk(s.app)), "a review terminal is left")
 
 
+def test_window_goes(s):
+    # Review on again; a popup window under review goes with the connection
+    # (the client destroys the popup windows then): the keyboard comes back
+    # to the input line and the client goes on. (The Tab before, with review
+    # off, left the keyboard where the toolkit put it: a click on the input
+    # line brings it back.)
+    cmd = s.accessible("Command", "text")
+    box = cmd.get_extents(Atspi.CoordType.SCREEN)
+    s.xdotool("mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1")
+    wait_for(lambda: cmd.get_state_set().contains(Atspi.StateType.FOCUSED), WAIT, "the input line's focus")
+    s.key("ctrl+k")
+    s.xdotool("type", "--delay", "20", "//access review on")
+    s.key("Return")
+    s.wait_announced("Review is on (//access review on or off; when on, Tab goes round the texts and the "
+                     "buttons)")
+    tab_to(s, "Window review: who")
+    start = len(s.events.log)
+    s.server.conn.close()
+    e = focus_after(s, start)
+    check((e["name"], e["role"]) == ("Command", "text"), "after the window went: %r" % ((e["name"], e["role"]),))
+    check(s.client.poll() is None, "the client ended")
+    # Still the same order without the window (and without its button).
+    name, role = press(s, "Tab")
+    check(name == "Game text review", "Tab gave %r" % name)
+    name, role = press(s, "Escape")
+    check(name == "Command", "Escape gave %r" % name)
+
+
 def review_session(session_class, client, fonts):
     s = session_class(client, fonts, characters={
         "Reader": "    <fkey_button_display>1</fkey_button_display>\n    <channel_window_enable>1</channel_window_enable>\n"
@@ -251,7 +279,8 @@ def review_session(session_class, client, fonts):
                          ("review keys", lambda: test_review_keys(s, opened)),
                          ("buttons", lambda: test_buttons(s, opened)),
                          ("menus and quit dialog", lambda: test_menus_and_quit_dialog(s)),
-                         ("review off", lambda: test_review_off(s))]:
+                         ("review off", lambda: test_review_off(s)),
+                         ("a window under review goes", lambda: test_window_goes(s))]:
             try:
                 fn()
                 print("ok:", name)
