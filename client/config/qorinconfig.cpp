@@ -91,10 +91,21 @@ static const int_setting int_settings[] = {
     {"colorflash_enable", &qorinconfig::colorflash_enable, RULE_BIT, 0, 0, 0},
 };
 
-// Not in the table: written only when on, so files stay as they were for
-// everyone who never switches it on.
-static const int_setting split_view_setting = {"split_view_enable", &qorinconfig::split_view_enable, RULE_BIT,
-                                               0, 0, 0};
+// Settings the character file holds after colorflash_enable, each written
+// only while it differs from its default (the fallback): a file written
+// before they existed reads as the defaults, and a player who never changes
+// them keeps the file he had. They never enter the client status report.
+static const int_setting extra_settings[] = {
+    // The main display splits while scrolled back.
+    {"split_view_enable", &qorinconfig::split_view_enable, RULE_BIT, 0, 0, 0},
+    // How game text reaches a screen reader: 0 off, 1 the "announcement"
+    // signal, 2 a notification, 3 both.
+    {"access_announce", &qorinconfig::access_announce, RULE_URANGE, 0, 3, 3},
+    // The main display can take the keyboard and be read line by line.
+    {"access_review", &qorinconfig::access_review, RULE_BIT, 0, 0, 0},
+    // The client speaks game text itself through speech-dispatcher.
+    {"access_speech", &qorinconfig::access_speech, RULE_BIT, 0, 0, 0},
+};
 
 static const int_setting font_size_setting = {"font_size", &qorinconfig::font_size, RULE_RANGE,
                                               2, 150, 10};
@@ -175,7 +186,8 @@ qorinconfig::qorinconfig()
       current_layout(2), current_theme(0), current_background_theme(70), font_colors_setting(0),
       theme_bg_setting(3), automap_docked(1), automap_display(1), automap_size(11),
       input_height(48), channel_window_enable(0), channel_window_height(25),
-      channel_window_dupe(1), colorflash_enable(1), split_view_enable(0), popup_window_list(nullptr)
+      channel_window_dupe(1), colorflash_enable(1), split_view_enable(0), access_announce(3), access_review(0),
+      access_speech(0), popup_window_list(nullptr)
 {
 }
 
@@ -197,7 +209,8 @@ qorinconfig &qorinconfig::operator=(const qorinconfig &other)
     button_font_size = other.button_font_size;
     for (const int_setting &s : int_settings)
         this->*s.field = other.*s.field;
-    split_view_enable = other.split_view_enable;
+    for (const int_setting &s : extra_settings)
+        this->*s.field = other.*s.field;
     popup_window_list = list;
     return *this;
 }
@@ -235,7 +248,8 @@ void qorinconfig::sanity_check_system_config()
     button_font_size = apply_rule(button_font_size_setting, button_font_size);
     for (const int_setting &s : int_settings)
         this->*s.field = apply_rule(s, this->*s.field);
-    split_view_enable = apply_rule(split_view_setting, split_view_enable);
+    for (const int_setting &s : extra_settings)
+        this->*s.field = apply_rule(s, this->*s.field);
 }
 
 void qorinconfig::save_xml_single_system_config(vesk_xml_writer *w)
@@ -250,8 +264,9 @@ void qorinconfig::save_xml_single_system_config(vesk_xml_writer *w)
     w->write_single_field("button_font_size", button_font_size);
     for (const int_setting &s : int_settings)
         w->write_single_field(s.key, this->*s.field);
-    if (split_view_enable)
-        w->write_single_field(split_view_setting.key, split_view_enable);
+    for (const int_setting &s : extra_settings)
+        if (this->*s.field != s.fallback)
+            w->write_single_field(s.key, this->*s.field);
     w->start_tag("popup_window_list", 1);
     for (popup_data *p = popup_window_list; p; p = p->next) {
         w->start_tag("single_popup_window", 1);
@@ -382,6 +397,15 @@ INT_GETTER(GetChannelDupe, channel_window_dupe)
 INT_GETTER(GetColorFlash, colorflash_enable)
 INT_GETTER(GetSplitView, split_view_enable)
 
+INT_GETTER(GetAccessReview, access_review)
+INT_GETTER(GetAccessSpeech, access_speech)
+
+int QorinConfig::GetAccessAnnounce()
+{
+    qorinconfig *c = current();
+    return c ? c->access_announce : 3;
+}
+
 int QorinConfig::GetSystemAudio() { return Instance()->system_audio_enable; }
 
 wxString QorinConfig::GetName()
@@ -468,6 +492,9 @@ PLAIN_SETTER(SetChannelHeight, channel_window_height, 0)
 PLAIN_SETTER(SetInputHeight, input_height, 0)
 PLAIN_SETTER(SetAutomapSize, automap_size, 0)
 PLAIN_SETTER(SetButtonTooltips, button_tooltips, 0)
+PLAIN_SETTER(SetAccessAnnounce, access_announce, 0)
+PLAIN_SETTER(SetAccessReview, access_review, 0)
+PLAIN_SETTER(SetAccessSpeech, access_speech, 0)
 
 void QorinConfig::SetCompactMode(int v)
 {
@@ -993,8 +1020,9 @@ void QorinConfig::load_xml_single_system_config(vesk_xml_reader *r)
                     match = &s;
                     break;
                 }
-            if (!match && is_tag(tag, split_view_setting.key))
-                match = &split_view_setting;
+            for (const int_setting &s : extra_settings)
+                if (!match && is_tag(tag, s.key))
+                    match = &s;
             if (match)
                 r->read_data(&(c.*match->field));
             else

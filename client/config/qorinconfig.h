@@ -179,6 +179,10 @@ public:
     // character file holds its leaf only when it is on, after
     // colorflash_enable; a file without it reads as off.
     int split_view_enable;
+    // After split_view_enable in the file, written only when not the default.
+    int access_announce;  // 0 off, 1 announcement signal, 2 notification, 3 both (default)
+    int access_review;    // the main display can take the keyboard (0 default)
+    int access_speech;    // game text spoken through speech-dispatcher (0 default)
     popup_data *popup_window_list;
 
     qorinconfig();
@@ -252,6 +256,11 @@ public:
     static int GetChannelDupe();
     static int GetColorFlash();
     static int GetSplitView();
+    // How game text reaches a screen reader (vesk_announce_mode); 3 (both)
+    // without a current configuration.
+    static int GetAccessAnnounce();
+    static int GetAccessReview();
+    static int GetAccessSpeech();
     static int GetSystemAudio();
 
     // Setters do nothing without a current configuration (but SetSystemAudio).
@@ -260,6 +269,9 @@ public:
     static void SetButtonFont(vesk_font *f);
     static void SetColorFlash(int v);
     static void SetSplitView(int v);
+    static void SetAccessAnnounce(int v);
+    static void SetAccessReview(int v);
+    static void SetAccessSpeech(int v);
     static void SetLockingScrollback(int v);
     static void SetCommandSeparator(int v);
     static void SetLocalEcho(int v);

@@ -5,6 +5,7 @@
 #include "main.h"
 
 #include "mw_scripts.h"
+#include "vesk_access.h"
 
 #include <cstring>
 #include <ctime>
@@ -117,6 +118,10 @@ void vesk_mw::handle_async_control_command(const char *line, int echo)
         if (!scripts)
             scripts = new vesk_mw_scripts(this);
         scripts->client_command(match_client_command(line, connected, logged_in != 0), rest);
+        return;
+    case CMD_ACCESS:
+        if (access)
+            access->command(rest);
         return;
     case CMD_NONE:
         break;

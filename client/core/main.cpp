@@ -9,6 +9,7 @@
 #include "vesk_find_bar.h"
 
 #include "mw_scripts.h"
+#include "vesk_access.h"
 
 #include <chrono>
 #include <cstdio>
@@ -136,6 +137,23 @@ vesk_mw::vesk_mw(const wxString &title, const wxPoint &pos, const wxSize &size)
     resize();
     Refresh();
 
+    vesk_access_panes access_panes;
+    access_panes.frame = this;
+    access_panes.main_display = main_display;
+    access_panes.input = input_window;
+    access_panes.vitals = status_display;
+    access_panes.values = &status_values;
+    access_panes.group = group_display;
+    access_panes.status_bar = status_bar;
+    access_panes.automap = automap_display;
+    access_panes.exit_mask = &exit_mask;
+    access_panes.hints = hint_buttons;
+    access_panes.fkeys = fkey_manager;
+    access_panes.pad = direction_buttons;
+    access_panes.channels = channel_window;
+    access_panes.popups = popup_manager;
+    access = new vesk_access(access_panes);
+
     QorinConfig::set_ui(this);
     mw_constructor_finished = 1;
     main_timer.Start(20);
@@ -174,6 +192,8 @@ vesk_mw::~vesk_mw()
     ping_timer.Stop();
     save_timer.Stop();
     QorinConfig::set_ui(nullptr);
+    delete access;
+    access = nullptr;
     delete menus;
     menus = nullptr;
     destroy_channel_panes(this);
@@ -242,6 +262,9 @@ void vesk_mw::OnTimer(wxTimerEvent &)
         delayed_url_available = 0;
         http_fork(delayed_url_buffer);
     }
+
+    if (access)
+        access->tick();
 
     if (main_display->trigger_pending()) {
         if (++force_trigger_counter > 2) {
@@ -611,6 +634,8 @@ void vesk_mw::socket_connect(const char *port_text)
 
 void vesk_mw::socket_disconnect(const char *message)
 {
+    if (access)
+        access->connection_lost();
     if (scripts)
         scripts->disconnect();
     socket_close(global_socket_fd);
@@ -710,6 +735,8 @@ void vesk_mw::display_socket_data(const char *data, int len)
 void vesk_mw::route_socket_text(const char *data, int len)
 {
     if (channel_diverted) {
+        if (access)
+            access->channel_text(data, len);
         if (scripts)
             scripts->channel_text(data, len);
         channel_window->display_socket_data(data, len);
@@ -717,6 +744,8 @@ void vesk_mw::route_socket_text(const char *data, int len)
             main_display->display_socket_data(data, len);
         return;
     }
+    if (access && output_target != main_display)
+        access->popup_text(data, len);
     output_target->display_socket_data(data, len);
 }
 

@@ -39,6 +39,7 @@ class vesk_menus;
 class quit_dialog;
 class disconnect_dialog;
 class vesk_mw_scripts;
+class vesk_access;
 
 // Event ids of the main window's three timers.
 enum {
@@ -80,6 +81,9 @@ public:
     vesk_status_display *status_display = nullptr;
     vesk_status_bar *status_bar = nullptr;
     vesk_status_host *status_host = nullptr;
+    // The screen reader's side (client/access): announcements, pane names,
+    // the keys that read a pane.
+    vesk_access *access = nullptr;
 
     // Connection and login state.
     int logged_in = 0;

@@ -1,6 +1,7 @@
 #include "main_channels.h"
 
 #include "main.h"
+#include "vesk_access.h"
 #include "vesk_app.h"
 #include "vesk_channel_window.h"
 #include "vesk_layout.h"
@@ -10,7 +11,12 @@ void create_channel_panes(vesk_mw *mw)
 {
     vesk_popup_host host;
     host.send_command = [mw](const char *line) { mw->handle_async_control_command(line, 0); };
-    host.focus_main = [mw] { transfer_focus_main(mw); };
+    host.focus_main = [mw] {
+        transfer_focus_main(mw);
+        // A popup window opened or closed just before: one that opened is read out.
+        if (mw->access)
+            mw->access->popups_toggled();
+    };
     host.screen_size = [](int *w, int *h) {
         *w = global_display_xsize;
         *h = global_display_ysize;

@@ -5,6 +5,7 @@
 
 #include "main.h"
 #include "vesk_theme.h"
+#include "vesk_access.h"
 
 #include <memory>
 
@@ -145,7 +146,12 @@ void vesk_mw::display_group(const char *payload)
 
 void vesk_mw::display_skystate(const char *payload) { status_bar->update_sky_display(payload); }
 void vesk_mw::display_icons(const char *payload) { status_bar->update_icon_display(payload); }
-void vesk_mw::record_ping(int ms) { status_bar->record_ping_time(ms); }
+void vesk_mw::record_ping(int ms)
+{
+    status_bar->record_ping_time(ms);
+    if (access)
+        access->panes_changed();
+}
 
 // What the settings ask: show, hide, and tell the vital bars which parts
 // they show (the relayout that follows gives them their new layout).

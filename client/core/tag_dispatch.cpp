@@ -3,6 +3,7 @@
 // The payload parsers themselves are in vesk_tag_protocol.
 
 #include "main.h"
+#include "vesk_access.h"
 
 #include "mw_scripts.h"
 
@@ -38,6 +39,10 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
     const vesk_tag tag = match_tag_name(name, &number);
     if (scripts)
         scripts_before_tag(tag);
+    // What a pane shows may change: its words for the screen reader follow
+    // at the next tick (the map grid itself has none).
+    if (access && tag != TAG_MAP)
+        access->panes_changed();
     switch (tag) {
     case TAG_LOGIN:
         handle_login(payload);
@@ -54,6 +59,8 @@ void vesk_mw::process_tagged_data(const char *name, const char *payload, int len
         break;
     case TAG_COMBAT:
         automap_display->set_combat_mode(payload);
+        if (access)
+            access->combat_started();
         break;
     case TAG_DIRS:
         handle_dirs(payload);
@@ -299,12 +306,16 @@ void vesk_mw::channel_divert(const char *name)
 {
     channel_window->set_divert_channel(name);
     channel_diverted = 1;
+    if (access)
+        access->channel_begin(name);
 }
 
 void vesk_mw::channel_undivert()
 {
     channel_window->clear_divert_channel();
     channel_diverted = 0;
+    if (access)
+        access->channel_end();
 }
 
 // "votemenuN": entry N of the voting table; then the "&Vote" menu, when the
@@ -345,6 +356,8 @@ void vesk_mw::qorin_append(const char *name)
         return;
     }
     output_target = popup;
+    if (access)
+        access->popup_begin(name);
 }
 
 void vesk_mw::qorin_unappend()
@@ -352,6 +365,8 @@ void vesk_mw::qorin_unappend()
     output_target->refresh_text();
     output_target->scroll_to_bottom();
     output_target = main_display;
+    if (access)
+        access->popup_end();
 }
 
 void vesk_mw::qorin_divert(const char *name)
@@ -364,6 +379,8 @@ void vesk_mw::qorin_divert(const char *name)
     popup->suspend_updates();
     popup->clear_scrollback();
     output_target = popup;
+    if (access)
+        access->popup_begin(name);
 }
 
 void vesk_mw::qorin_undivert()
@@ -373,6 +390,8 @@ void vesk_mw::qorin_undivert()
     output_target->resume_updates();
     output_target->disable_and_set_scroll_position(saved_scroll_position);
     output_target = main_display;
+    if (access)
+        access->popup_end();
 }
 
 void vesk_mw::config_cmd_process(const char *payload)

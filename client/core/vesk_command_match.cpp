@@ -18,6 +18,7 @@ vesk_client_command match_client_command(const char *line, bool connected, bool 
         {"//lua", 0, CMD_LUA},           {"//reload", 0, CMD_RELOAD},
         {"//aliases", 0, CMD_ALIASES},   {"//triggers", 0, CMD_TRIGGERS},
         {"//alias", 0, CMD_ALIAS},       {"//trigger", 0, CMD_TRIGGER},
+        {"//access", 0, CMD_ACCESS},
     };
     static const struct {
         const char *word;

@@ -13,6 +13,8 @@ enum vesk_client_command {
     CMD_OFFLINE_QUIT,      // disconnected mode: quit, exit
     // The player's scripts (whole words only; never sent to the server).
     CMD_LUA, CMD_RELOAD, CMD_ALIASES, CMD_TRIGGERS, CMD_ALIAS, CMD_TRIGGER,
+    // The screen reader's help and settings (whole word only).
+    CMD_ACCESS,
 };
 vesk_client_command match_client_command(const char *line, bool connected, bool logged_in);
 

@@ -118,6 +118,18 @@ void vesk_image_button::post_click()
         vesk_button_click_sound();
 }
 
+// A push button goes down and up again at once: its look ends as it was.
+void vesk_image_button::press()
+{
+    if (button_state == 2)
+        return;
+    if (toggle_mode) {
+        button_state = button_state ? 0 : 1;
+        repaint();
+    }
+    post_click();
+}
+
 // A disabled button ignores the pointer altogether. Push buttons go down on a
 // left press (which clicks) and up on the release or when the pointer
 // leaves; toggle buttons flip on any press. A second press in quick

@@ -38,6 +38,11 @@ public:
     void repaint_dc(vesk_bitmap &bitmap) override;
     int animation_callback(int ms) override;
 
+    // A press from the keyboard (the screen reader's Space or Enter on a
+    // button that has the keyboard): what a left click does, the click's
+    // sound included; a disabled button ignores it.
+    void press();
+
     // Pointer events: enter, leave and the buttons (see the .cpp). Buttons
     // that answer the pointer in their own way (the channel tabs) override it.
     virtual void mouse_event_handler(wxMouseEvent &event);

@@ -311,6 +311,8 @@ void vesk_ansi_parser::write_text(const char *text, size_t length)
     rerender_save_string(text, length);
     if (!suspended)
         write_direct(text);
+    if (tap)
+        tap->text_written(text, length);
     feed_line_hook(text, length);
 }
 

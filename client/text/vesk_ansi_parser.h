@@ -49,6 +49,15 @@ struct vesk_render_list {
                                   const vesk_color &color, int attribute, int code);
 };
 
+// Receives the text a display shows, as it is written (decoded: no escapes),
+// in pieces of any size. A display without one (the default) pays one test
+// of a null pointer per piece.
+class vesk_text_tap {
+public:
+    virtual ~vesk_text_tap() = default;
+    virtual void text_written(const char *text, size_t length) = 0;
+};
+
 // The decoding half of the text display, free of the toolkit: the ANSI escape
 // parser, the colour model, the render list and the line hook. What it
 // decides goes to three outputs that the display implements: write_direct
@@ -110,6 +119,8 @@ public:
     int last_code = 0;
     bool suspended = false;
     bool changed = false;
+    // Not owned; set and cleared by whoever listens (the screen reader's side).
+    vesk_text_tap *tap = nullptr;
 
     // Keeps text written from inside the line hook out of the line buffer.
     static bool trigger_disable;
