@@ -272,6 +272,14 @@ void vesk_line_edit::keyDownEvent(wxKeyEvent &event)
     bool control = event.ControlDown();
     bool shift = event.ShiftDown();
 
+    // Tab (with or without Shift or Control) would hand the keyboard to the
+    // next window of the toolkit's focus chain, a panel that drops what is
+    // typed after it; keystrokes belong to the input line, so it stays here
+    // and does nothing. (With the screen reader's review on, Tab was taken
+    // before this.)
+    if (code == WXK_TAB && !event.AltDown())
+        return;
+
     if (host->GetKeypadWalking() && !control && !shift) {
         if (const char *word = get_keypad_command_string(code)) {
             if (!repeat)

@@ -252,6 +252,10 @@ const key_case key_cases[] = {
     {"ControlDBreaks", "ctrl+d", {"\x03", "b"}, {}, false},
     {"ControlBackslashAborts", "ctrl+backslash", {"\x1a", "b"}, {}, false},
     {"EscapeEmptiesTheLine", "Escape", {"b"}, {}, false},
+    // Tab keeps the keyboard in the input line: what is typed after it is sent
+    {"TabKeepsTheKeyboard", "Tab", kept, {}, true},
+    {"ShiftTabKeepsTheKeyboard", "shift+Tab", kept, {}, false},
+    {"ControlTabKeepsTheKeyboard", "ctrl+Tab", kept, {}, false},
 };
 
 class InputKeys : public testing::TestWithParam<key_case> {};
