@@ -195,10 +195,16 @@ class Client:
             "XDG_CACHE_HOME": home + "/.cache",
             "XDG_DATA_HOME": home + "/.local/share",
             "GDK_BACKEND": "x11",
-            "NO_AT_BRIDGE": "1",
             "MORVANE_SERVER": "127.0.0.1:%d" % port,
             "MORVANE_WEB": "127.0.0.1:1",  # nothing listens (and the benchmark asks for no sound)
         })
+        # The toolkit's accessibility bridge stays off unless the run is to
+        # have a screen reader listening (bench/access_bench.py sets
+        # BENCH_AT_BRIDGE=1 for those runs).
+        if os.environ.get("BENCH_AT_BRIDGE", "") == "1":
+            env.pop("NO_AT_BRIDGE", None)
+        else:
+            env["NO_AT_BRIDGE"] = "1"
         if tick_log:
             env["MORVANE_TICK_LOG"] = tick_log  # the main loop's tick gaps, every 250 ticks
         self.log = open(log_path, "ab")
