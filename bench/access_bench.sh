@@ -9,7 +9,8 @@
 #   bench/access_bench.sh [CLIENT]          CLIENT defaults to build/morvane
 #
 # BENCH_FLOOD_MIB (5) MiB per run, BENCH_REPS (2) pairs of runs, the order
-# alternating; BENCH_SEED; BENCH_KEEP=1 keeps the scratch folder. The whole
+# alternating; BENCH_TYPING=0 types no lines during the flood; BENCH_SEED;
+# BENCH_KEEP=1 keeps the scratch folder. The whole
 # run ends after BENCH_LIMIT_SECONDS (3600) at the latest: the helper ends
 # its client, listener, bus launcher and Xvfb by their process ids, and the
 # private session bus ends with it.

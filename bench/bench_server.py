@@ -336,7 +336,8 @@ class Watch:
 class Typist:
     """Types "typed N" and Return into the client every PERIOD seconds with
     xdotool, one process at a time, and keeps when each line's last key went
-    in. Does nothing when xdotool or the window is missing."""
+    in. Does nothing when xdotool or the window is missing, or with
+    BENCH_TYPING=0."""
 
     PERIOD = 1.0
 
@@ -346,6 +347,8 @@ class Typist:
         self.count = 0
         self.done_at = {}  # N -> time the keys of "typed N" were all sent
         self.next_at = time.monotonic() + self.PERIOD
+        if os.environ.get("BENCH_TYPING", "") == "0":  # a flood without typing
+            return
         try:
             out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Morvane"],
                                  capture_output=True, timeout=10).stdout.split()
