@@ -27,6 +27,7 @@ for tool in Xvfb dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher /us
     command -v "$tool" >/dev/null || { echo "access_bench: $tool is missing" >&2; exit 2; }
 done
 export FONTCONFIG_FILE="$repo/tests/support/fonts.conf"
-# SIGTERM first (the helper cleans up), SIGKILL 60 s later.
-exec timeout --kill-after=60 "${BENCH_LIMIT_SECONDS:-3600}" \
-    dbus-run-session -- /usr/bin/python3 -u "$repo/bench/access_bench.py" --client "$client"
+# The time limit reaches the helper itself: SIGTERM first (it ends what it
+# started), SIGKILL 60 s later; the session bus then ends with it.
+exec dbus-run-session -- timeout --kill-after=60 "${BENCH_LIMIT_SECONDS:-3600}" \
+    /usr/bin/python3 -u "$repo/bench/access_bench.py" --client "$client"
