@@ -216,10 +216,16 @@ class Client:
             "XDG_CACHE_HOME": home + "/.cache",
             "XDG_DATA_HOME": home + "/.local/share",
             "GDK_BACKEND": "x11",
-            "NO_AT_BRIDGE": "1",
             "MORVANE_SERVER": "127.0.0.1:%d" % port,
             "MORVANE_WEB": "127.0.0.1:1",  # nothing listens (and the benchmark asks for no sound)
         })
+        # The toolkit's accessibility bridge stays off unless the run is to
+        # have a screen reader listening (bench/access_bench.py sets
+        # BENCH_AT_BRIDGE=1 for those runs).
+        if os.environ.get("BENCH_AT_BRIDGE", "") == "1":
+            env.pop("NO_AT_BRIDGE", None)
+        else:
+            env["NO_AT_BRIDGE"] = "1"
         if tick_log:
             env["MORVANE_TICK_LOG"] = tick_log  # the main loop's tick gaps, every 250 ticks
         self.log = open(log_path, "ab")
@@ -460,7 +466,8 @@ def client_window():
 class Typist:
     """Types "typed N" and Return into the client every PERIOD seconds with
     xdotool, one process at a time, and keeps when each line's last key went
-    in. Does nothing when xdotool or the window is missing."""
+    in. Does nothing when xdotool or the window is missing, or with
+    BENCH_TYPING=0."""
 
     PERIOD = 1.0
 
@@ -469,6 +476,9 @@ class Typist:
         self.count = 0
         self.done_at = {}  # N -> time the keys of "typed N" were all sent
         self.next_at = time.monotonic() + self.PERIOD
+        self.window = None
+        if os.environ.get("BENCH_TYPING", "") == "0":  # a flood without typing
+            return
         self.window = client_window()
 
     def step(self):

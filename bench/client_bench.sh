@@ -12,7 +12,8 @@
 # Shorter trial runs: BENCH_FLOOD_MIB (20), BENCH_TRICKLE_SECONDS (60),
 # BENCH_IDLE_SECONDS (60), BENCH_WALK_SECONDS (60), BENCH_CHAT_SECONDS (60),
 # BENCH_TRICKLE_RATE (100000 bytes/s), BENCH_PHASES ("flood trickle idle walk
-# chat"), BENCH_PEERS ("tt++ tf5"; empty: ours alone), BENCH_SEED.
+# chat"), BENCH_PEERS ("tt++ tf5"; empty: ours alone), BENCH_SEED,
+# BENCH_TYPING=0 (no lines typed during the flood).
 # BENCH_KEEP=1 keeps the scratch folder (client logs) afterwards.
 # BENCH_LOGIN=NAME logs a character in before each phase of ours; with it
 # BENCH_ALL_PANES=1 also switches on every pane the server can switch on (the
