@@ -33,10 +33,28 @@ void vesk_access_text::add_byte(unsigned char c)
     open += static_cast<char>(c);
 }
 
+// A run of printable ASCII goes in with one append (a flood is nearly all
+// such runs); the bytes between runs byte by byte, as add_byte has them.
 void vesk_access_text::text_written(const char *text, size_t length)
 {
-    for (size_t i = 0; i < length; i++)
-        add_byte(static_cast<unsigned char>(text[i]));
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+    const unsigned char *end = p + length;
+    while (p < end) {
+        const unsigned char *q = p;
+        while (q < end && *q >= 32 && *q < 127)
+            q++;
+        if (open.empty())
+            while (p < q && *p == ' ')
+                p++;  // leading blanks say nothing
+        if (p < q) {
+            if (open.empty())
+                open = prefix;
+            open.append(reinterpret_cast<const char *>(p), static_cast<size_t>(q - p));
+        }
+        if (q < end)
+            add_byte(*q++);
+        p = q;
+    }
     trim_pending();
 }
 

@@ -188,6 +188,33 @@ TEST(AccessText, ABacklogIsReadAtAQuarterSecondPace)
     EXPECT_EQ(text.tick_batch(), "again");
 }
 
+// Written text goes in run by run; the byte-by-byte reading of raw text
+// (without escapes) is the reference: the same lines, blanks and bytes,
+// whatever the pieces.
+TEST(AccessText, WrittenRunsReadAsByteByByte)
+{
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    const char alphabet[] = {'a', 'Z', ' ', ' ', '\n', '\t', '\r', '\x01', '\x7f', '\x80', '\xff', '.', '~'};
+    for (int round = 0; round < 200; round++) {
+        std::string bytes;
+        for (int n = next() % 300; n > 0; n--)
+            bytes += alphabet[next() % sizeof alphabet];
+        vesk_access_text written, reference;
+        if (round % 3 == 0) {
+            written.set_prefix("gossip: ");
+            reference.set_prefix("gossip: ");
+        }
+        for (size_t at = 0; at < bytes.size();) {
+            size_t piece = std::min<size_t>(1 + next() % 40, bytes.size() - at);
+            written.text_written(bytes.data() + at, piece);
+            at += piece;
+        }
+        reference.add_raw(bytes.data(), bytes.size());
+        ASSERT_EQ(all_batches(written), all_batches(reference)) << "round " << round;
+    }
+}
+
 TEST(AccessText, RenderListTextIsWhatTheDisplayHolds)
 {
     vesk_access_text unused;
