@@ -32,6 +32,22 @@ def wait_for(pred, timeout, what, step=0.02):
         time.sleep(step)
 
 
+def check_warning_dialog(s, title, buttons, check, timeout):
+    """A warning dialog of the client that is showing: each button is read
+    with its Alt mnemonic, and Alt+C (Cancel) closes it without sending
+    anything to the server. buttons: (label, mnemonic letter) pairs."""
+    dialog = s.accessible(title)
+    for label, binding in buttons:
+        b = s.accessible(label, "push button")
+        action = b.get_action_iface()
+        keys = action.get_key_binding(0) if action else ""
+        check(("<alt>" + binding) in keys.lower(), "%s: key binding %r" % (label, keys))
+    sent = len(s.server.lines())
+    s.key_in("^%s$" % title, "alt+c")
+    wait_for(lambda: not dialog.get_state_set().contains(Atspi.StateType.SHOWING), timeout, "the dialog to close")
+    check(s.server.lines()[sent:] == [], "Cancel sent %r" % s.server.lines()[sent:])
+
+
 class Processes:
     """Processes this test started, ended by their ids in reverse order."""
 

@@ -9,7 +9,7 @@
 # the setting switched off Tab moves nothing.
 import traceback
 
-from atspi_session import Atspi, wait_for, walk
+from atspi_session import Atspi, check_warning_dialog, wait_for, walk
 
 WAIT = 15
 STOP_ROLES = ("text", "terminal", "push button")
@@ -204,17 +204,8 @@ def test_menus_and_quit_dialog(s):
     # X (Exit): the quit dialog, its buttons read with their mnemonics.
     sent = len(s.server.lines())
     s.key_focused("x")
-    dialog = s.accessible("Logoff Warning")
     wait_for(lambda: "quit -check" in s.server.lines()[sent:], WAIT, "the quit check")
-    for label, binding in [("Logoff", "l"), ("Exit Program", "e"), ("Cancel", "c")]:
-        b = s.accessible(label, "push button")
-        action = b.get_action_iface()
-        keys = action.get_key_binding(0) if action else ""
-        check(("<alt>" + binding) in keys.lower(), "%s: key binding %r" % (label, keys))
-    sent = len(s.server.lines())
-    s.key_in("^Logoff Warning$", "alt+c")
-    wait_for(lambda: not dialog.get_state_set().contains(Atspi.StateType.SHOWING), WAIT, "the dialog to close")
-    check(s.server.lines()[sent:] == [], "Cancel sent %r" % s.server.lines()[sent:])
+    check_warning_dialog(s, "Logoff Warning", [("Logoff", "l"), ("Exit Program", "e"), ("Cancel", "c")], check, WAIT)
 
 
 def test_review_off(s):

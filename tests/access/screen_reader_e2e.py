@@ -27,7 +27,7 @@ import warnings
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_session import (Atspi, Events, GameServer, Processes, find_app, new_workdir,  # noqa: E402
+from atspi_session import (Atspi, Events, GameServer, Processes, check_warning_dialog, find_app, new_workdir,  # noqa: E402
                            start_accessibility_bus, start_xvfb, wait_for, walk)
 
 WAIT = 15
@@ -246,16 +246,7 @@ def test_dialog(s):
     # File > Disconnect asks first; its buttons are read with their mnemonics.
     s.key("alt+f")
     s.key("d")
-    dialog = s.accessible("Disconnect Warning")
-    for label, binding in [("Logoff", "l"), ("Disconnect", "d"), ("Cancel", "c")]:
-        b = s.accessible(label, "push button")
-        action = b.get_action_iface()
-        keys = action.get_key_binding(0) if action else ""
-        check(("<alt>" + binding) in keys.lower(), "%s: key binding %r" % (label, keys))
-    sent = len(s.server.lines())
-    s.key_in("^Disconnect Warning$", "alt+c")
-    wait_for(lambda: not dialog.get_state_set().contains(Atspi.StateType.SHOWING), WAIT, "the dialog to close")
-    check(s.server.lines()[sent:] == [], "Cancel sent %r" % s.server.lines()[sent:])
+    check_warning_dialog(s, "Disconnect Warning", [("Logoff", "l"), ("Disconnect", "d"), ("Cancel", "c")], check, WAIT)
 
 
 def test_review(s):

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "button_fixture.h"
 #include "vesk_button.h"
 #include "vesk_button_host.h"
 #include "vesk_command_button.h"
@@ -20,39 +21,9 @@
 
 namespace {
 
-class recording_host : public vesk_button_host {
-public:
-    void button_command(const char *line, int echo) override
-    {
-        sent.push_back(std::string(line) + "|" + std::to_string(echo));
-    }
-    int button_logged_in() override { return 1; }
-    void button_click_done() override { ++done; }
-    std::vector<std::string> sent;
-    int done = 0;
-};
-
-class ButtonKeyboardPress : public ::testing::Test {
+class ButtonKeyboardPress : public button_fixture {
 protected:
-    wxFrame *frame = nullptr;
-    recording_host host;
-    int clicks_heard = 0;
-
-    void SetUp() override
-    {
-        create_global_fonts();
-        reset_theme(1, 1);
-        frame = new wxFrame(nullptr, wxID_ANY, "keyboard press", wxDefaultPosition, wxSize(400, 300));
-        vesk_button_host::current = &host;
-        vesk_button_click_sound = [this] { ++clicks_heard; };
-    }
-    void TearDown() override
-    {
-        vesk_button_host::current = nullptr;
-        vesk_button_click_sound = nullptr;
-        frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
-    }
+    ButtonKeyboardPress() : button_fixture(wxSize(400, 300)) {}
 
     static void left_click(vesk_image_button *b)
     {

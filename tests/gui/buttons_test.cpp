@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "button_fixture.h"
 #include "golden.h"
 #include "pixel_helpers.h"
 #include "vesk_button.h"
@@ -26,40 +27,8 @@
 
 namespace {
 
-// Records what the buttons ask of the main window.
-class recording_host : public vesk_button_host {
-public:
-    void button_command(const char *line, int echo) override { sent.push_back(std::string(line) + "|" + std::to_string(echo)); }
-    int button_logged_in() override { return logged_in; }
-    void button_click_done() override { ++done; }
-    std::vector<std::string> sent;
-    int logged_in = 1;
-    int done = 0;
-};
-
-class Buttons : public ::testing::Test {
+class Buttons : public button_fixture {
 protected:
-    wxFrame *frame = nullptr;
-    recording_host host;
-    int clicks_heard = 0;
-
-    void SetUp() override
-    {
-        create_global_fonts();
-        reset_theme(1, 1);
-        frame = new wxFrame(nullptr, wxID_ANY, "buttons", wxDefaultPosition, wxSize(400, 600));
-        vesk_button_host::current = &host;
-        vesk_button_click_sound = [this] { ++clicks_heard; };
-    }
-    void TearDown() override
-    {
-        vesk_button_host::current = nullptr;
-        vesk_button_click_sound = nullptr;
-        frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
-        reset_theme(1, 1);
-    }
-
     static void mouse(vesk_image_button *b, wxEventType type)
     {
         wxMouseEvent e(type);
