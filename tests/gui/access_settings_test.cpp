@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qorinconfig.h"
+#include "single_config.h"
 #include "util.h"
 #include "vesk_xml.h"
 
@@ -34,14 +35,7 @@ int read_field(const std::string &body, int qorinconfig::*field)
     QorinConfig::reset();
     std::string text = "<single_config>\n<name>T</name>\n" + body + "\n</single_config>\n";
     FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "rb");
-    vesk_xml_reader r(f);
-    char tag[10000];
-    while (r.read_tag(tag, sizeof(tag))) {
-        if (wordcmp(tag, "single_config"))
-            QorinConfig::load_xml_single_system_config(&r);
-        else
-            r.skip_data();
-    }
+    load_single_configs(f);
     fclose(f);
     qorinconfig *c = QorinConfig::get("T");
     return c ? c->*field : -100;

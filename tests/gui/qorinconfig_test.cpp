@@ -27,6 +27,7 @@
 #include <wx/fileconf.h>
 
 #include "qorinconfig.h"
+#include "single_config.h"
 #include "temp_home.h"
 #include "qorinconfig_deprecated.h"
 #include "util.h"
@@ -200,14 +201,7 @@ protected:
         std::string path = root + "/single.cfg";
         write_file(path, "<single_config>\n<name>T</name>\n" + body + "\n</single_config>\n");
         FILE *f = fopen(path.c_str(), "rb");
-        vesk_xml_reader r(f);
-        char tag[10000];
-        while (r.read_tag(tag, sizeof(tag))) {
-            if (wordcmp(tag, "single_config"))
-                QorinConfig::load_xml_single_system_config(&r);
-            else
-                r.skip_data();
-        }
+        load_single_configs(f);
         fclose(f);
         return QorinConfig::get("T");
     }

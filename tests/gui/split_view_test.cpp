@@ -28,6 +28,7 @@
 #include "menu_tree.h"
 #include "pixel_helpers.h"
 #include "qorinconfig.h"
+#include "single_config.h"
 #include "temp_home.h"
 #include "util.h"
 #include "vesk_ansi_display.h"
@@ -631,14 +632,7 @@ protected:
         std::string path = folder->root + "/read.cfg";
         std::ofstream(path, std::ios::binary) << file_text;
         FILE *f = fopen(path.c_str(), "rb");
-        vesk_xml_reader r(f);
-        char tag[10000];
-        while (r.read_tag(tag, sizeof(tag))) {
-            if (wordcmp(tag, "single_config"))
-                QorinConfig::load_xml_single_system_config(&r);
-            else
-                r.skip_data();
-        }
+        load_single_configs(f);
         fclose(f);
         return QorinConfig::get("T");
     }
