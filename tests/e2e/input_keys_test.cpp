@@ -47,34 +47,11 @@ std::string inked(int n) { return std::string(static_cast<size_t>(n), '*'); }
 // Every table's rows name their tests.
 template <class Case> std::string case_name(const testing::TestParamInfo<Case> &info) { return info.param.name; }
 
-// Outer and inner frame pixels: white and grey while following, red and dark
-// red while locked.
-bool frame_locked(const vesk_test_image &im) { return im.at(0, 0) == 0xFF0000 && im.at(1, 1) == 0xC00000; }
-bool frame_following(const vesk_test_image &im) { return im.at(0, 0) == 0xFFFFFF && im.at(1, 1) == 0x808080; }
-
-// The window picture from the text pane's left edge on: panes docked left of
-// the text (the automap in the default layout) move it right. The edge is
-// the first pixel of the top row in a frame colour (white following, red
-// locked) with the inner frame colour diagonally below it.
+// The window picture from the text pane's left edge on (main_text_image), or
+// the whole window where no frame edge is found.
 bool text_pane_image(vesk_test_client &client, vesk_test_image *image)
 {
-    vesk_test_image whole;
-    if (!client.window_image(&whole))
-        return false;
-    int left = 0;
-    while (left + 1 < whole.width && !((whole.at(left, 0) == 0xFFFFFF && whole.at(left + 1, 1) == 0x808080) ||
-                                        (whole.at(left, 0) == 0xFF0000 && whole.at(left + 1, 1) == 0xC00000)))
-        left++;
-    if (left + 1 >= whole.width)
-        left = 0;
-    image->width = whole.width - left;
-    image->height = whole.height;
-    image->rgb.clear();
-    for (int y = 0; y < whole.height; y++) {
-        auto row = whole.rgb.begin() + 3 * (static_cast<long>(y) * whole.width + left);
-        image->rgb.insert(image->rgb.end(), row, row + 3 * image->width);
-    }
-    return true;
+    return main_text_image(client, image) || client.window_image(image);
 }
 
 // Where the text rows are. The text area starts at x = 2, its first cell
@@ -160,16 +137,16 @@ testing::AssertionResult keys_keep_the_lock(vesk_test_session &s, const std::str
     const int h = rows.half_page();
     if (!s.client.key("Prior Prior") ||
         !wait_for_picture(s.client, [&](const vesk_test_image &p) {
-            return frame_locked(p) && rows.bottom_line(p) == last_line + 1 - 2 * h;
+            return main_text_locked(p) && rows.bottom_line(p) == last_line + 1 - 2 * h;
         }, &im))
         return testing::AssertionFailure() << "Page Up did not lock two half pages up";
     if (!s.client.key(keys) || !s.client.key("Next"))
         return testing::AssertionFailure() << "xdotool failed";
     wait_for_picture(s.client, [&](const vesk_test_image &p) {
-        return (frame_locked(p) && rows.bottom_line(p) == last_line + 1 - h) ||
-               (frame_following(p) && rows.bottom_line(p) == 0);
+        return (main_text_locked(p) && rows.bottom_line(p) == last_line + 1 - h) ||
+               (main_text_following(p) && rows.bottom_line(p) == 0);
     }, &im, png);
-    if (!frame_locked(im))
+    if (!main_text_locked(im))
         return testing::AssertionFailure() << "the key unlocked the scrollback";
     if (rows.bottom_line(im) != last_line + 1 - h)
         return testing::AssertionFailure() << "bottom row shows line " << rows.bottom_line(im) << ", not "
@@ -301,7 +278,7 @@ protected:
     {
         ASSERT_TRUE(s.start(character)) << s.client.log();
         ASSERT_TRUE(show_numbered_lines(s, &rows, &im));
-        ASSERT_TRUE(frame_following(im));
+        ASSERT_TRUE(main_text_following(im));
     }
 
     vesk_test_session s;
@@ -421,7 +398,7 @@ TEST_P(ScrollKeys, LockScrollAndUnlockAtTheBottom)
         SCOPED_TRACE(testing::Message() << "step " << step << ": " << st.key);
         ASSERT_TRUE(s.client.key(st.key));
         bool seen = wait_for_picture(s.client, [&](const vesk_test_image &p) {
-            return rows.bottom_line(p) == st.bottom_line && (st.locked ? frame_locked(p) : frame_following(p));
+            return rows.bottom_line(p) == st.bottom_line && (st.locked ? main_text_locked(p) : main_text_following(p));
         }, &im, std::string("keys_scroll_") + c.name + "_" + std::to_string(step));
         EXPECT_TRUE(seen) << "bottom row shows line " << rows.bottom_line(im) << ", frame pixel " << std::hex
                           << im.at(0, 0);
@@ -458,19 +435,19 @@ TEST_P(FreezeKeys, HoldTheViewUntilUnfrozen)
 {
     const freeze_case &c = GetParam();
     ASSERT_TRUE(s.client.key(c.freeze));
-    ASSERT_TRUE(wait_for_picture(s.client, frame_locked, &im));
+    ASSERT_TRUE(wait_for_picture(s.client, main_text_locked, &im));
     ASSERT_TRUE(s.server.send(0, numbered_lines(last_line + 1, last_line + 10)));
     // The open line the view stopped at takes line 81; the rest waits below.
     bool seen = wait_for_picture(s.client, [&](const vesk_test_image &p) {
         return rows.bottom_line(p) == last_line + 1;
     }, &im, std::string("keys_frozen_") + c.name);
     EXPECT_TRUE(seen) << "bottom row shows line " << rows.bottom_line(im);
-    EXPECT_TRUE(frame_locked(im));
+    EXPECT_TRUE(main_text_locked(im));
     EXPECT_EQ(rows.line_at(im, rows.last), last_line);
 
     ASSERT_TRUE(s.client.key(c.unfreeze));
     seen = wait_for_picture(s.client, [&](const vesk_test_image &p) {
-        return frame_following(p) && rows.line_at(p, rows.last) == last_line + 10 && rows.bottom_line(p) == 0;
+        return main_text_following(p) && rows.line_at(p, rows.last) == last_line + 10 && rows.bottom_line(p) == 0;
     }, &im, std::string("keys_unfrozen_") + c.name);
     EXPECT_TRUE(seen) << "last row shows line " << rows.line_at(im, rows.last) << ", frame pixel " << std::hex
                       << im.at(0, 0);
