@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "client_images.h"
 #include "images.h"
 #include "main_window_fixture.h"
 #include "pixel_helpers.h"
@@ -51,10 +52,7 @@ protected:
     void SetUp() override
     {
         main_window_fixture::SetUp();
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);  // as the application's start-up does
-        if (!lock_bitmap)
-            construct_all_images();
+        load_client_images();
         QorinConfig::SetStatusBar(1);
         QorinConfig::SetSkyBar(1);
         QorinConfig::SetGroupStatus(1);

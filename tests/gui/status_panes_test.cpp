@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "client_images.h"
 #include "golden.h"
 #include "images.h"
 #include "pixel_helpers.h"
@@ -53,10 +54,7 @@ protected:
             new vesk_font(10, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
         saved_large_font = global_button_large_font;
         global_button_large_font = standard;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        if (!lock_bitmap)
-            construct_all_images();
+        load_client_images();
         QorinConfig::set_ui(nullptr);
         QorinConfig::reset();
         QorinConfig::UseConfig("");

@@ -5,6 +5,7 @@
 
 #include <wx/image.h>
 
+#include "client_images.h"
 #include "images.h"
 #include "main_window_fixture.h"
 #include "pixel_helpers.h"
@@ -21,10 +22,7 @@ protected:
     void SetUp() override
     {
         main_window_fixture::SetUp();
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);  // as the application's start-up does
-        if (!lock_bitmap)
-            construct_all_images();
+        load_client_images();
     }
     void log_in() { tag("login", "Tester"); }
 
